@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The program keeps its runtime folders (language, rep, reports, htdocs) and
+// its database beside the executable.
+QString AppDir();
+
+// AppDir() joined with a relative name.
+QString AppFile(const QString &name);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The columns of the GLT-2 family reading tables: DT followed by the 48 value
+// columns. The field at position n has the channel bit 2^n (FIELDINFO.FTYPE).
+inline constexpr std::array<const char *, 49> kGlt2FieldNames = {
+    "DT",
+    "E1", "E2", "E3", "E4", "V1", "V2", "SUBV2", "V3", "V4", "V5", "P1", "P2", "P3",
+    "Q1", "Q2", "Q3", "Q4", "Q5", "T1", "T2", "T3", "T4", "T5", "PP1", "PP2", "PP3", "PP4", "PP5",
+    "ERROR1", "ERROR2", "ERROR3", "TON", "TRUN", "TRUN1", "TRUN2", "TSUM", "TSUM1", "TSUM2",
+    "TQMAX1", "TQMAX2", "TQMAX3", "TQMAX4", "TQMIN1", "TQMIN2", "TQMIN3", "TQMIN4", "T12MIN", "T34MIN",
+};
+
+// Position of the first integer column (ERROR1); the value columns before it
+// are double precision, DT is a timestamp.
+inline constexpr int kFirstIntegerField = 29;
+
+inline constexpr std::int64_t FieldBit(int position) { return std::int64_t(1) << position; }

@@ -1,0 +1,23 @@
+#include "shell/LogListView.h"
+
+TLogListView::TLogListView(QWidget *parent) : QListWidget(parent)
+{
+    setUniformItemSizes(true);   // keeps a long log cheap to lay out
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void TLogListView::AppendRow(const QString &text)
+{
+    addItem(text);
+    setCurrentRow(count() - 1);
+    scrollToBottom();
+}
+
+QStringList TLogListView::Rows() const
+{
+    QStringList rows;
+    rows.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        rows << item(i)->text();
+    return rows;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "storage/Cursor.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The one road to the database. Callers compose complete SQL text; every
+// statement runs in a short transaction of its own and is committed at once.
+// All operations are serialized by one lock that a select holds until its
+// StopQuery, so a reader sees a stable cursor while others wait.
+//
+// Values from outside reach the text only through QuotedStr (SqlText.h); the
+// blob of UpdateIBQueryParam is the one bound parameter.
+class TCounterDB {
+public:
+    virtual ~TCounterDB() = default;
+
+    // A statement without rows (INSERT, UPDATE, DELETE, DDL, GRANT).
+    virtual void UpdateIBQuery(const QString &Query) = 0;
+    // Like UpdateIBQuery; ":PARAM" in the text is bound to Stream as a binary blob.
+    virtual void UpdateIBQueryParam(const QString &Query, const QByteArray &Stream) = 0;
+    // One statement written over several lines (joined by line breaks).
+    virtual void UpdateListQuery(const QStringList &List) = 0;
+    // Opens a forward-only cursor standing on the first row. The lock and the
+    // transaction stay held, also when this throws, until StopQuery.
+    virtual TCursor &SelectIBQuery(const QString &Query) = 0;
+    // Ends the select: commits, frees the cursor, releases the lock.
+    virtual void StopQuery() = 0;
+};
+
+// Pairs a select with its StopQuery: the select runs in the constructor and
+// StopQuery in the destructor, or at once when the select throws.
+//
+//   TSelect q(db, "SELECT INFO.VER FROM INFO;");
+//   for (; !q->Eof(); q->Next()) ...
+class TSelect {
+public:
+    TSelect(TCounterDB &db, const QString &query);
+    ~TSelect();
+    TSelect(const TSelect &) = delete;
+    TSelect &operator=(const TSelect &) = delete;
+
+    TCursor *operator->() const { return FCursor; }
+    TCursor &operator*() const { return *FCursor; }
+
+private:
+    TCounterDB &FDataBase;
+    TCursor *FCursor = nullptr;
+};

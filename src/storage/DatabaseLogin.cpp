@@ -1,0 +1,30 @@
+#include "storage/DatabaseLogin.h"
+
+#include "core/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+bool TDatabaseLogin::IsLocal() const
+{
+    // "host:/path", "host/port:path" and "inet://host/path" name a server.
+    return Location.startsWith(u'/') || !Location.contains(u':');
+}
+
+TDatabaseLogin LoadDatabaseLogin()
+{
+    return LoadDatabaseLogin(AppFile(kSettingsFileName));
+}
+
+TDatabaseLogin LoadDatabaseLogin(const QString &settingsFile)
+{
+    TDatabaseLogin login;
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    login.Location = settings.value(QStringLiteral("Database/Location"), kDatabaseFileName).toString();
+    login.User = settings.value(QStringLiteral("Database/User"), login.User).toString();
+    login.Password = settings.value(QStringLiteral("Database/Password"), login.Password).toString();
+    if (login.IsLocal())
+        login.Location = QFileInfo(settingsFile).absoluteDir().absoluteFilePath(login.Location);
+    return login;
+}

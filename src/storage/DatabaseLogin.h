@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Where the database is and how to log in. Read from the settings file
+// beside the executable; every entry has a default.
+//
+//   [Database]
+//   Location=HMETER.HDB        ; a path (relative to the executable's folder)
+//                              ; or host:/path on a Firebird server
+//   User=SYSDBA
+//   Password=...
+struct TDatabaseLogin {
+    QString Location;
+    QString User = QStringLiteral("SYSDBA");
+    QString Password = QStringLiteral("bluehorse");
+
+    // A path without a host part is opened by the embedded engine.
+    bool IsLocal() const;
+};
+
+inline const QString kDatabaseFileName = QStringLiteral("HMETER.HDB");
+inline const QString kSettingsFileName = QStringLiteral("nivar-uchet.ini");
+
+// Reads the settings file (by default the one beside the executable).
+TDatabaseLogin LoadDatabaseLogin();
+TDatabaseLogin LoadDatabaseLogin(const QString &settingsFile);
