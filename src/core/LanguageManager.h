@@ -56,7 +56,7 @@ private:
 // The global language manager.
 inline TLanguageManager &Lang() { return TLanguageManager::Instance(); }
 
-// Shorthand for a looked-up text: Tr("hmSelect", "Выберите прибор").
+// Shorthand for a looked-up text: a literal key and its Russian default.
 inline QString Tr(const char *key, const QString &def)
 {
     return Lang().Get(QString::fromLatin1(key), def);
