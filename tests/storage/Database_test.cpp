@@ -1,0 +1,229 @@
+#include "storage/CounterDB.h"
+#include "storage/DatabaseError.h"
+#include "storage/SqlText.h"
+
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    TTestDatabase FFile;
+    TCounterDB &Db() { return FFile.Db(); }
+};
+
+TEST_F(DatabaseTest, NullValuesReadAsEmptyZeroOrTheZeroDate)
+{
+    Db().UpdateIBQuery("INSERT INTO COUNTER (NAME) VALUES ('only a name');");
+    TSelect q(Db(), "SELECT a.NAME, a.NUMBER, a.ADDRESS, a.RDLIST, a.LASTREAD, a.LINEID, a.PHONE "
+                    "FROM COUNTER a;");
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName("name").AsString(), QStringLiteral("only a name"));
+    for (const char *column : {"NUMBER", "ADDRESS", "RDLIST", "LASTREAD", "LINEID", "PHONE"}) {
+        const TField f = q->FieldByName(column);
+        EXPECT_TRUE(f.IsNull()) << column;
+        EXPECT_EQ(f.AsString(), QString()) << column;
+        EXPECT_EQ(f.AsTrimmed(), QString()) << column;
+        EXPECT_EQ(f.AsSmallInt(), 0) << column;
+        EXPECT_EQ(f.AsInteger(), 0) << column;
+        EXPECT_EQ(f.AsInt64(), 0) << column;
+        EXPECT_EQ(f.AsDouble(), 0.0) << column;
+        EXPECT_EQ(f.AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0))) << column;
+        EXPECT_TRUE(f.AsBytes().isEmpty()) << column;
+    }
+    EXPECT_EQ(q->RecordCount(), 1);
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+}
+
+TEST_F(DatabaseTest, ValuesKeepTheirTypesAndTexts)
+{
+    Db().UpdateIBQuery(QStringLiteral("INSERT INTO COUNTER (NAME, NUMBER, ADDRESS, RDLIST, LASTREAD) VALUES "
+                                      "(%1, '  0000012345 ', 254, 281474976710656, '01.02.2024 03:04:05');")
+                           .arg(QuotedStr(QStringLiteral("Котельная №1"))));
+    Db().UpdateIBQuery("INSERT INTO GLT2DAYSDATA (CID, DT, E1, TON) VALUES (1, '01.02.2024', 1234.5678, 86400)");
+    {
+        TSelect q(Db(), "SELECT NAME, NUMBER, ADDRESS, RDLIST, LASTREAD FROM COUNTER;");
+        EXPECT_EQ(q->FieldByName("NAME").AsString(), QStringLiteral("Котельная №1"));
+        EXPECT_EQ(q->FieldByName("NUMBER").AsString(), QStringLiteral("  0000012345 "));
+        EXPECT_EQ(q->FieldByName("NUMBER").AsTrimmed(), QStringLiteral("0000012345"));
+        EXPECT_EQ(q->FieldByName("NUMBER").AsInt64(), 12345);
+        EXPECT_EQ(q->FieldByName("ADDRESS").AsSmallInt(), 254);
+        EXPECT_EQ(q->FieldByName("ADDRESS").AsString(), QStringLiteral("254"));
+        EXPECT_EQ(q->FieldByName("RDLIST").AsInt64(), 281474976710656LL);
+        EXPECT_EQ(q->FieldByName("LASTREAD").AsDateTime(), QDateTime(QDate(2024, 2, 1), QTime(3, 4, 5)));
+        EXPECT_EQ(q->FieldByName("LASTREAD").AsString(), QStringLiteral("01.02.2024 03:04:05"));
+    }
+    TSelect q(Db(), "SELECT DT, E1, TON, CAST(2.50 AS NUMERIC(9,2)) AS FIXED, GEN_ID(GEN_COUNTER_ID, 0) AS LASTID "
+                    "FROM GLT2DAYSDATA;");
+    EXPECT_EQ(q->FieldCount(), 5);
+    EXPECT_EQ(q->FieldIndex("ton"), 2);
+    EXPECT_EQ(q->FieldIndex("NOSUCH"), -1);
+    EXPECT_THROW(q->FieldByName("NOSUCH"), EDatabaseError);
+    EXPECT_EQ(q->Fields(0).AsDateTime(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(q->Fields(1).AsDouble(), 1234.5678);
+    EXPECT_EQ(q->Fields(2).AsInteger(), 86400);
+    EXPECT_DOUBLE_EQ(q->FieldByName("FIXED").AsDouble(), 2.5);
+    EXPECT_EQ(q->FieldByName("LASTID").AsInt64(), 1);
+}
+
+TEST_F(DatabaseTest, AQueryWithoutRowsStandsAtTheEndAndStillReleasesTheLock)
+{
+    {
+        TSelect q(Db(), "SELECT * FROM COUNTER WHERE COUNTER.ID=-1");
+        EXPECT_TRUE(q->Eof());
+        EXPECT_EQ(q->RecordCount(), 0);
+    }
+    std::thread other([&] { Db().UpdateIBQuery("INSERT INTO COUNTER (NAME) VALUES ('after');"); });
+    other.join();
+    EXPECT_EQ(FFile.Value("SELECT COUNT(*) FROM COUNTER;"), QStringLiteral("1"));
+}
+
+TEST_F(DatabaseTest, BlobParameterStoresTheWholeStream)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes.append(char(i * 7 % 256));
+    const struct {
+        int cid;
+        QByteArray content;
+    } cases[] = {{1, QByteArray()}, {2, QByteArray("\0\x01\xFF", 3)}, {3, bytes}};
+    for (const auto &c : cases) {
+        Db().UpdateIBQuery(QStringLiteral("INSERT INTO BIGDATA (CID, TYPE, BID, ALLINFO) VALUES(%1, 3, 1, 'x');")
+                               .arg(c.cid));
+        Db().UpdateIBQueryParam(QStringLiteral("UPDATE BIGDATA SET BIGDATA.BDATA = :PARAM WHERE BIGDATA.CID=%1 "
+                                               "and BIGDATA.TYPE=3;").arg(c.cid),
+                                c.content);
+        TSelect q(Db(), QStringLiteral("SELECT BIGDATA.BDATA, CHAR_LENGTH(BIGDATA.BDATA) AS LEN FROM BIGDATA "
+                                       "WHERE CID=%1;").arg(c.cid));
+        EXPECT_FALSE(q->Fields(0).IsNull()) << c.cid;   // an empty stream is an empty blob, not NULL
+        EXPECT_EQ(q->FieldByName("LEN").AsInt64(), c.content.size());
+        EXPECT_EQ(q->Fields(0).AsBytes(), c.content) << c.cid;
+    }
+    EXPECT_THROW(Db().UpdateIBQueryParam("UPDATE BIGDATA SET ALLINFO='y';", bytes), EDatabaseError);
+}
+
+TEST_F(DatabaseTest, AFailingStatementLeavesTheLayerUsableOnEveryThread)
+{
+    try {
+        Db().UpdateIBQuery("INSERT INTO NOSUCHTABLE (A) VALUES (1);");
+        FAIL() << "no error";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("NOSUCHTABLE"))) << e.what();
+    }
+    EXPECT_THROW(TSelect(Db(), "SELECT NOSUCHCOLUMN FROM COUNTER;"), EDatabaseError);
+    // A statement that fails half way keeps nothing of itself.
+    EXPECT_THROW(Db().UpdateIBQuery("INSERT INTO COUNTER (NAME, ADDRESS) SELECT 'x', 1/0 FROM RDB$DATABASE;"),
+                 EDatabaseError);
+    std::thread other([&] {
+        Db().UpdateIBQuery("INSERT INTO COUNTER (NAME) VALUES ('from another thread');");
+        TSelect q(Db(), "SELECT NAME FROM COUNTER;");
+        EXPECT_EQ(q->Fields(0).AsString(), QStringLiteral("from another thread"));
+        q->Next();
+        EXPECT_TRUE(q->Eof());
+    });
+    other.join();
+}
+
+TEST_F(DatabaseTest, AnotherThreadWaitsWhileACursorIsOpen)
+{
+    Db().UpdateIBQuery("INSERT INTO COUNTER (NAME) VALUES ('a');");
+    std::atomic<bool> done{false};
+    std::thread writer;
+    {
+        TSelect q(Db(), "SELECT NAME FROM COUNTER;");
+        writer = std::thread([&] {
+            Db().UpdateIBQuery("UPDATE COUNTER SET NAME='b';");
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(done) << "an update ran while a cursor was open";
+        EXPECT_EQ(q->Fields(0).AsString(), QStringLiteral("a"));
+    }
+    writer.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(FFile.Value("SELECT NAME FROM COUNTER;"), QStringLiteral("b"));
+}
+
+TEST_F(DatabaseTest, TheThreadHoldingACursorIsRefusedOtherStatementsAndKeepsItsCursor)
+{
+    Db().UpdateIBQuery("INSERT INTO COUNTER (NAME) VALUES ('a');");
+    Db().UpdateIBQuery("INSERT INTO COUNTER (NAME) VALUES ('b');");
+    TSelect q(Db(), "SELECT NAME FROM COUNTER ORDER BY ID;");
+    EXPECT_THROW(Db().UpdateIBQuery("DELETE FROM COUNTER;"), EDatabaseError);
+    EXPECT_THROW(TSelect(Db(), "SELECT * FROM OPT;"), EDatabaseError);
+    EXPECT_EQ(q->Fields(0).AsString(), QStringLiteral("a"));
+    q->Next();
+    EXPECT_EQ(q->Fields(0).AsString(), QStringLiteral("b"));
+}
+
+TEST_F(DatabaseTest, QuotedTextsStayValues)
+{
+    const QString names[] = {QStringLiteral("O'Brien"), QStringLiteral("x'); DELETE FROM INFO; --"),
+                             QStringLiteral("''"), QStringLiteral("Дом \"Север\"")};
+    for (const QString &name : names)
+        Db().UpdateIBQuery(QStringLiteral("INSERT INTO COUNTER (NAME, NODE, NUMBER, ADDRESS, TYPE) VALUES (%1, 0, 0, 0, 0);")
+                               .arg(QuotedStr(name)));
+    TSelect q(Db(), "SELECT NAME FROM COUNTER ORDER BY ID;");
+    for (const QString &name : names) {
+        ASSERT_FALSE(q->Eof());
+        EXPECT_EQ(q->Fields(0).AsString(), name);
+        q->Next();
+    }
+    EXPECT_EQ(QuotedStr(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+}
+
+TEST(DatabaseOpen, FailuresCarryTheServersMessage)
+{
+    QTemporaryDir dir;
+    TDatabaseLogin missing;
+    missing.Location = dir.filePath(QStringLiteral("HMETER.HDB"));
+    try {
+        TInterbaseDB db(missing);
+        FAIL() << "opened a missing file";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().contains(missing.Location)) << e.what();
+    }
+
+    TDatabaseLogin foreign = missing;
+    foreign.Location = dir.filePath(QStringLiteral("foreign.hdb"));
+    QFile file(foreign.Location);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(16384, 'x'));
+    file.close();
+    EXPECT_THROW(TInterbaseDB db(foreign), EDatabaseError);
+    EXPECT_EQ(QFile(foreign.Location).size(), 16384);   // nothing written
+}
+
+TEST(DatabaseOpen, AFileHeldByAnotherProcessIsRefusedWithTheServersMessage)
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+    TTestDatabase file;
+    QProcess holder;
+    holder.start(isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"), file.Path()});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("select 'attached' from rdb$database;\n");
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    try {
+        TInterbaseDB db(file.Login());
+        ADD_FAILURE() << "opened a file another process holds";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("lock"))) << e.what();
+    }
+    holder.closeWriteChannel();
+    if (!holder.waitForFinished(5000))
+        holder.kill();
+}
+
+} // namespace
