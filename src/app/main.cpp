@@ -1,6 +1,7 @@
-#include "app/Application.h"
+#include "shell/Application.h"
 #include "core/LanguageManager.h"
 #include "shell/GLT2Reader.h"
+#include "storage/DatabaseLogin.h"
 
 #include <QMessageBox>
 
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QStringLiteral("НИВАР УЧЁТ"), QString::fromUtf8(e.what()));
         return 1;
     }
-    TGLT2Reader window;
+    TGLT2Reader window(LoadDatabaseLogin());
     window.show();
     return app.exec();
 }

@@ -6,7 +6,6 @@
 #include "core/Settings.h"
 #include "shell/LogListView.h"
 #include "storage/DatabaseError.h"
-#include "storage/DatabaseLogin.h"
 #include "storage/InterbaseDB.h"
 #include "storage/SchemaUpgrade.h"
 #include "storage/SettingsStore.h"
@@ -16,7 +15,7 @@
 #include <QMenu>
 #include <QToolBar>
 
-TGLT2Reader::TGLT2Reader(QWidget *parent)
+TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
     : QMainWindow(parent), FLogTree(new TLogListView(this))
 {
     setWindowTitle(QStringLiteral("Программа сбора и обработки показаний счётчиков НИВАР УЧЁТ"));
@@ -31,7 +30,7 @@ TGLT2Reader::TGLT2Reader(QWidget *parent)
     FLogTree->addActions({clear, save});
 
     Log().Create(FLogTree);
-    StartUp();
+    StartUp(login);
 }
 
 TGLT2Reader::~TGLT2Reader()
@@ -40,10 +39,10 @@ TGLT2Reader::~TGLT2Reader()
     Log().Stop();
 }
 
-void TGLT2Reader::StartUp()
+void TGLT2Reader::StartUp(const TDatabaseLogin &login)
 {
     try {
-        FDataBase = std::make_unique<TInterbaseDB>(LoadDatabaseLogin());
+        FDataBase = std::make_unique<TInterbaseDB>(login);
         RunSchemaUpgrade(*FDataBase);
         LoadSettings(*FDataBase);
         Log().SetFullLog(Opt().FullLog);
@@ -51,6 +50,11 @@ void TGLT2Reader::StartUp()
     } catch (const std::exception &e) {
         Log().Add(QString::fromUtf8(e.what()));
     }
+}
+
+QStringList TGLT2Reader::LogRows() const
+{
+    return FLogTree->Rows();
 }
 
 void TGLT2Reader::ClearLog()
@@ -65,7 +69,7 @@ void TGLT2Reader::SaveLog()
     if (name.isEmpty())
         return;
     try {
-        SaveLogFile(name, FLogTree->Rows());
+        SaveLogFile(name, LogRows());
     } catch (const std::exception &e) {
         Log().Add(QString::fromUtf8(e.what()));
     }
