@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -88,9 +89,7 @@ std::uint8_t TMBus::Checksum() const
         sum = FFrame.CF + FFrame.AF + FFrame.CIF;
         break;
     case mfLong:
-        sum = FFrame.CF + FFrame.AF + FFrame.CIF;
-        for (int i = 0; i < UserDataLength(); ++i)
-            sum += FFrame.UD[i];
+        sum = std::accumulate(FFrame.UD, FFrame.UD + UserDataLength(), unsigned{FFrame.CF} + FFrame.AF + FFrame.CIF);
         break;
     default:
         break;
