@@ -1,0 +1,89 @@
+#pragma once
+
+#include "reports/DisplayFormat.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class TReportDataSet;
+struct TFunctionDef;
+
+// A failed parse or evaluation; the message is what the memo prints.
+class TExprError : public std::runtime_error {
+public:
+    explicit TExprError(const QString &message) : std::runtime_error(message.toStdString()), FMessage(message) {}
+    const QString &Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+enum class TSysVar { Date, Time, Now, Page, TotalPages, Line };
+enum class TAggKind { Sum, Min, Max, Avg, Count };
+
+enum class TOp {
+    Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, Shl, Shr,
+    Eq, Ne, Lt, Gt, Le, Ge, Neg, Not, Plus
+};
+
+// One node of a parsed expression.
+struct TExprNode {
+    enum class Kind { Const, Field, Variable, SysVar, Unary, Binary, Call, Iif, Aggregate, Array };
+    Kind NodeKind = Kind::Const;
+    QVariant Value;                       // Const
+    QString Name;                         // Field: data set; Variable; Call: function
+    QString Field;                        // Field
+    TReportDataSet *DataSet = nullptr;    // Field, resolved while parsing (null: unknown, prints nothing)
+    TSysVar Sys = TSysVar::Date;
+    TOp Op = TOp::Add;
+    const TFunctionDef *Function = nullptr;
+    int Slot = -1;                        // Aggregate
+    std::vector<std::unique_ptr<TExprNode>> Args;
+
+    // Whether this node or one below it reads the total page count.
+    bool UsesTotalPages() const;
+};
+using TExprPtr = std::unique_ptr<TExprNode>;
+
+// What names mean while an expression is parsed.
+class TExprScope {
+public:
+    virtual ~TExprScope() = default;
+    // Null when the template names a data set the report does not have.
+    virtual TReportDataSet *FindDataSet(const QString &name) = 0;
+    virtual bool IsVariable(const QString &name) = 0;
+    // Registers an aggregate and answers its slot. expr is null for COUNT;
+    // bandName may be empty. Throws TExprError for an unknown band.
+    virtual int AddAggregate(TAggKind kind, TExprPtr expr, const QString &bandName, int flags) = 0;
+};
+
+// What an expression reads while it is evaluated.
+class TEvalContext {
+public:
+    virtual ~TEvalContext() = default;
+    virtual QVariant Variable(const QString &name) = 0;
+    virtual QVariant SystemVariable(TSysVar var) = 0;
+    virtual QVariant AggregateValue(int slot) = 0;
+    virtual const TFormatSettings &Format() { return DefaultFormatSettings(); }
+};
+
+// Parses an expression in the templates' Pascal-like syntax: numbers,
+// 'strings' (with #13 character codes), <data set."field">, data
+// set."field", <variable>, variable, Date, Time, Page#, TotalPages#, Line#,
+// arithmetic (+ - * / div mod), comparison, and/or/xor/not, function calls
+// and the aggregates SUM, MIN, MAX, AVG, COUNT. Throws TExprError.
+TExprPtr ParseExpression(const QString &text, TExprScope &scope);
+
+// Evaluates a parsed expression. Throws TExprError.
+QVariant Evaluate(const TExprNode &node, TEvalContext &context);
+
+// The operators on values, shared with the aggregates.
+QVariant ApplyBinary(TOp op, const QVariant &a, const QVariant &b);
+// Compares two values: negative, zero or positive.
+int CompareValues(const QVariant &a, const QVariant &b);
+// A value as a number, as the operators read it (null is 0). Throws TExprError.
+double NumberOf(const QVariant &value);

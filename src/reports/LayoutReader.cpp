@@ -1,0 +1,499 @@
+#include "reports/LayoutReader.h"
+
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<const char *, TBandKind>, 12> kBands{{
+    {"TfrxReportTitle", TBandKind::ReportTitle},     {"TfrxReportSummary", TBandKind::ReportSummary},
+    {"TfrxPageHeader", TBandKind::PageHeader},       {"TfrxPageFooter", TBandKind::PageFooter},
+    {"TfrxColumnHeader", TBandKind::ColumnHeader},   {"TfrxMasterData", TBandKind::MasterData},
+    {"TfrxDetailData", TBandKind::DetailData},       {"TfrxSubdetailData", TBandKind::SubdetailData},
+    {"TfrxHeader", TBandKind::Header},               {"TfrxFooter", TBandKind::Footer},
+    {"TfrxGroupHeader", TBandKind::GroupHeader},     {"TfrxGroupFooter", TBandKind::GroupFooter},
+}};
+
+constexpr std::array<std::pair<const char *, TViewKind>, 5> kViews{{
+    {"TfrxMemoView", TViewKind::Memo},  {"TfrxSysMemoView", TViewKind::Memo}, {"TfrxLineView", TViewKind::Line},
+    {"TfrxShapeView", TViewKind::Shape}, {"TfrxPictureView", TViewKind::Picture},
+}};
+
+// Properties the printout uses or that only concern the designer, events
+// (their script is not run) and the engine's own bookkeeping. Anything else is
+// listed as not printed.
+const QSet<QString> &KnownProperties()
+{
+    static const QSet<QString> known = [] {
+        QSet<QString> s;
+        for (const char *name :
+             {"Name", "Left", "Top", "Width", "Height", "Visible", "Text", "Memo.UTF8", "Memo.UTF8W", "Memo.Text",
+              "Color", "HAlign", "VAlign", "WordWrap", "StretchMode", "ShiftMode", "HideZeros", "AllowExpressions",
+              "ExpressionDelimiters", "GapX", "GapY", "ParentFont", "DataSet", "DataSetName", "DataField",
+              "Diagonal", "Shape", "Curve", "Center", "Stretched", "KeepAspectRatio", "FileLink", "Orientation",
+              "PaperWidth", "PaperHeight", "PaperSize", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin",
+              "TitleBeforeHeader", "RowCount", "Condition", "StartNewPage", "PrintOnFirstPage", "PrintOnLastPage",
+              "ReprintOnNewPage", "Version", "ScriptLanguage", "ScriptText.Text", "PropData", "DotMatrixReport",
+              "IniFile", "PrintOptions.Printer", "PrintOptions.PrintOnSheet", "ReportOptions.CreateDate",
+              "ReportOptions.LastChange", "ReportOptions.Description.Text", "ReportOptions.Name",
+              "ReportOptions.Author", "EngineOptions.DoublePass", "EngineOptions.UseFileCache", "AllowVectorExport",
+              "IndexTag", "Restrictions", "Tag", "TagStr", "Hint", "HGuides.Text", "VGuides.Text",
+              "ColumnPositions.Text", "ColumnWidth", "ColumnGap", "Columns", "MirrorMode", "LargeDesignHeight",
+              "AutoWidth", "Rotation", "CharSpacing", "LineSpacing", "ParagraphGap", "Clipped", "RTLReading",
+              "UseDefaultCharset", "Wysiwyg", "Printable", "OutlineText", "Description", "Value", "Picture.PropData",
+              "HightQuality", "Transparent", "TransparentColor", "Frame.Typ", "Frame.Width", "Frame.Color",
+              "Frame.Style", "DisplayFormat.Kind", "DisplayFormat.FormatStr", "DisplayFormat.DecimalSeparator",
+              "DisplayFormat.ThousandSeparator", "Fill.BackColor", "FillType", "KeepTogether", "KeepChild",
+              "KeepFooter", "KeepHeader", "AllowSplit", "PrintIfDetailEmpty", "Duplex", "Bin", "BinOtherPages",
+              "PreviewOptions.Buttons", "PreviewOptions.Zoom", "Font.Charset", "Font.Color", "Font.Height",
+              "Font.Name", "Font.Style", "Font.Size", "Frame.DropShadow", "Frame.ShadowWidth", "Frame.ShadowColor",
+              "Align", "Cursor", "GroupIndex", "Anchors"})
+            s.insert(QString::fromLatin1(name));
+        return s;
+    }();
+    return known;
+}
+
+bool IsKnownProperty(const QString &name)
+{
+    static const QRegularExpression ignored(
+        QStringLiteral(R"(^(On[A-Z]\w*|FillGap\.\w+|Frame\.(Left|Top|Right|Bottom)Line\.\w+|Fill\.\w+|Highlight\.\w+)$)"));
+    return KnownProperties().contains(name) || ignored.match(name).hasMatch();
+}
+
+struct TReadContext {
+    QString BaseDir;
+    QSet<QString> UnknownClasses;
+    QSet<QString> UnknownProperties;
+
+    void NoteProperties(const TTemplateNode &node)
+    {
+        for (const TTemplateAttr &a : node.Attrs)
+            if (!IsKnownProperty(a.Name))
+                UnknownProperties.insert(a.Name);
+    }
+};
+
+bool IsFalse(const QString &text) { return text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0; }
+bool IsTrue(const QString &text) { return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0; }
+
+// A set property is stored as a bit mask or, in older files, as "[fsBold,fsItalic]".
+int ReadSet(const QString &text, const std::initializer_list<const char *> &names)
+{
+    bool ok = false;
+    const int mask = text.trimmed().toInt(&ok);
+    if (ok)
+        return mask;
+    int bits = 0, bit = 1;
+    for (const char *name : names) {
+        if (text.contains(QLatin1String(name), Qt::CaseInsensitive))
+            bits |= bit;
+        bit <<= 1;
+    }
+    return bits;
+}
+
+TFontSpec ReadFont(const TTemplateNode &node, const TFontSpec &parent)
+{
+    const QString parentFont = node.Attr(QStringLiteral("ParentFont"));
+    const bool own = IsFalse(parentFont) || (parentFont.isEmpty() && (node.Has(QStringLiteral("Font.Name"))
+                                                                       || node.Has(QStringLiteral("Font.Height"))
+                                                                       || node.Has(QStringLiteral("Font.Size"))
+                                                                       || node.Has(QStringLiteral("Font.Style"))));
+    if (!own)
+        return parent;
+    TFontSpec font = parent;
+    font.Family = node.Attr(QStringLiteral("Font.Name"), parent.Family);
+    if (node.Has(QStringLiteral("Font.Height"))) {
+        const double h = node.Number(QStringLiteral("Font.Height"), -parent.PixelHeight);
+        font.PixelHeight = h < 0 ? -h : h > 0 ? h : parent.PixelHeight;
+    } else if (node.Has(QStringLiteral("Font.Size"))) {
+        font.PixelHeight = node.Number(QStringLiteral("Font.Size"), parent.PointSize()) * 96.0 / 72.0;
+    }
+    if (node.Has(QStringLiteral("Font.Style"))) {
+        const int style = ReadSet(node.Attr(QStringLiteral("Font.Style")), {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+        font.Bold = style & 1;
+        font.Italic = style & 2;
+        font.Underline = style & 4;
+        font.StrikeOut = style & 8;
+    }
+    font.Color = ReadTColor(node.Attr(QStringLiteral("Font.Color")), parent.Color);
+    if (!font.Color.isValid())
+        font.Color = Qt::black;
+    return font;
+}
+
+TLineStyle ReadLineStyle(const QString &text)
+{
+    static const std::array<std::pair<const char *, TLineStyle>, 6> styles{{
+        {"fsSolid", TLineStyle::Solid}, {"fsDash", TLineStyle::Dash}, {"fsDot", TLineStyle::Dot},
+        {"fsDashDot", TLineStyle::DashDot}, {"fsDashDotDot", TLineStyle::DashDotDot}, {"fsDouble", TLineStyle::Double},
+    }};
+    for (const auto &[name, style] : styles)
+        if (text == QLatin1String(name))
+            return style;
+    return TLineStyle::Solid;
+}
+
+TFrameSpec ReadFrame(const TTemplateNode &node)
+{
+    TFrameSpec frame;
+    frame.Sides = ReadSet(node.Attr(QStringLiteral("Frame.Typ")), {"ftLeft", "ftRight", "ftTop", "ftBottom"}) & 15;
+    frame.Width = qBound(0.1, node.Number(QStringLiteral("Frame.Width"), 1), 50.0);
+    frame.Color = ReadTColor(node.Attr(QStringLiteral("Frame.Color")), Qt::black);
+    if (!frame.Color.isValid())
+        frame.Sides = 0;
+    frame.Style = ReadLineStyle(node.Attr(QStringLiteral("Frame.Style")));
+    return frame;
+}
+
+TDisplayFormat ReadFormat(const TTemplateNode &node, const QString &prefix)
+{
+    static const std::array<std::pair<const char *, TFormatKind>, 4> kinds{{
+        {"fkText", TFormatKind::Text}, {"fkNumeric", TFormatKind::Numeric},
+        {"fkDateTime", TFormatKind::DateTime}, {"fkBoolean", TFormatKind::Boolean},
+    }};
+    TDisplayFormat format;
+    const QString kind = node.Attr(prefix + QStringLiteral("Kind"));
+    for (const auto &[name, k] : kinds)
+        if (kind == QLatin1String(name))
+            format.Kind = k;
+    format.FormatStr = node.Attr(prefix + QStringLiteral("FormatStr"));
+    format.DecimalSeparator = node.Attr(prefix + QStringLiteral("DecimalSeparator"));
+    format.ThousandSeparator = node.Attr(prefix + QStringLiteral("ThousandSeparator"));
+    return format;
+}
+
+// Older files keep memo text as UTF-8 bytes inside the attribute; such text
+// reads as Latin-1 pairs and is decoded again.
+QString DecodeUtf8Pairs(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return text;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(text.toLatin1());
+    return decoder.hasError() ? text : decoded;
+}
+
+QString ReadMemoText(const TTemplateNode &node)
+{
+    QString text;
+    if (node.Has(QStringLiteral("Memo.UTF8W")))
+        text = node.Attr(QStringLiteral("Memo.UTF8W"));
+    else if (node.Has(QStringLiteral("Text")))
+        text = node.Attr(QStringLiteral("Text"));
+    else if (node.Has(QStringLiteral("Memo.UTF8")))
+        text = DecodeUtf8Pairs(node.Attr(QStringLiteral("Memo.UTF8")));
+    else
+        text = node.Attr(QStringLiteral("Memo.Text"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    const QString field = node.Attr(QStringLiteral("DataField"));
+    const QString dataSet = node.Attr(QStringLiteral("DataSetName"));
+    if (text.isEmpty() && !field.isEmpty() && !dataSet.isEmpty())
+        text = u'[' + dataSet + QStringLiteral(".\"") + field + QStringLiteral("\"]");
+    return text;
+}
+
+// Picture data: the class name of the stored graphic as a length-prefixed
+// string, then the image, with or without a 32-bit length before it.
+QImage ReadPropDataImage(const QString &hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    if (bytes.isEmpty())
+        return {};
+    const int nameLength = static_cast<unsigned char>(bytes[0]);
+    const QByteArray data = bytes.mid(1 + nameLength);
+    QImage image;
+    if (data.size() > 4 && image.loadFromData(data.mid(4)))
+        return image;
+    image.loadFromData(data);
+    return image;
+}
+
+// A linked picture file is read only from the template's own folder.
+QImage ReadLinkedImage(const QString &link, const QString &baseDir)
+{
+    if (link.isEmpty() || baseDir.isEmpty() || link.contains(u'[') || QDir::isAbsolutePath(link)
+        || link.contains(u'\\') || link.split(u'/').contains(QStringLiteral("..")))
+        return {};
+    const QString base = QFileInfo(baseDir).canonicalFilePath();
+    const QString path = QFileInfo(QDir(baseDir).filePath(link)).canonicalFilePath();
+    if (base.isEmpty() || path.isEmpty() || !path.startsWith(base + u'/'))
+        return {};
+    return QImage(path);
+}
+
+void ReadMemo(const TTemplateNode &node, TViewLayout &view)
+{
+    view.Text = ReadMemoText(node);
+    view.AllowExpressions = !IsFalse(node.Attr(QStringLiteral("AllowExpressions")));
+    const QStringList delimiters = node.Attr(QStringLiteral("ExpressionDelimiters")).split(u',');
+    if (delimiters.size() == 2 && !delimiters[0].isEmpty() && !delimiters[1].isEmpty()) {
+        view.OpenDelimiter = delimiters[0];
+        view.CloseDelimiter = delimiters[1];
+    }
+    const QString h = node.Attr(QStringLiteral("HAlign"));
+    view.HAlign = h == u"haRight" ? THAlign::Right : h == u"haCenter" ? THAlign::Center
+                : h == u"haBlock" ? THAlign::Block : THAlign::Left;
+    const QString v = node.Attr(QStringLiteral("VAlign"));
+    view.VAlign = v == u"vaBottom" ? TVAlign::Bottom : v == u"vaCenter" ? TVAlign::Center : TVAlign::Top;
+    view.WordWrap = !IsFalse(node.Attr(QStringLiteral("WordWrap")));
+    const QString stretch = node.Attr(QStringLiteral("StretchMode"));
+    view.Stretch = stretch == u"smMaxHeight" ? TStretchMode::MaxHeight
+                 : stretch.startsWith(u"smActualHeight") || IsTrue(node.Attr(QStringLiteral("Stretched")))
+                     ? TStretchMode::ActualHeight
+                     : TStretchMode::None;
+    view.Shift = node.Attr(QStringLiteral("ShiftMode")) != u"smDontShift";
+    view.Format = ReadFormat(node, QStringLiteral("DisplayFormat."));
+    for (const TTemplateNode &child : node.Children)
+        if (child.ClassName == u"Formats")
+            for (const TTemplateNode &item : child.Children)
+                view.Formats.push_back(ReadFormat(item, QString()));
+    view.HideZeros = IsTrue(node.Attr(QStringLiteral("HideZeros")));
+    view.GapX = node.Number(QStringLiteral("GapX"), 2);
+    view.GapY = node.Number(QStringLiteral("GapY"), 1);
+}
+
+void ReadShapeKind(const TTemplateNode &node, TViewLayout &view)
+{
+    static const std::array<std::pair<const char *, TShapeKind>, 7> shapes{{
+        {"skRectangle", TShapeKind::Rectangle}, {"skRoundRectangle", TShapeKind::RoundRectangle},
+        {"skEllipse", TShapeKind::Ellipse},     {"skTriangle", TShapeKind::Triangle},
+        {"skDiamond", TShapeKind::Diamond},     {"skDiagonal1", TShapeKind::Diagonal1},
+        {"skDiagonal2", TShapeKind::Diagonal2},
+    }};
+    const QString shape = node.Attr(QStringLiteral("Shape"));
+    for (const auto &[name, kind] : shapes)
+        if (shape == QLatin1String(name))
+            view.Shape = kind;
+    view.Curve = node.Number(QStringLiteral("Curve"), 0);
+}
+
+bool ReadView(const TTemplateNode &node, const TFontSpec &parentFont, TReadContext &ctx, TViewLayout &view)
+{
+    bool known = false;
+    for (const auto &[name, kind] : kViews)
+        if (node.ClassName == QLatin1String(name)) {
+            view.Kind = kind;
+            known = true;
+        }
+    if (!known) {
+        ctx.UnknownClasses.insert(node.ClassName);
+        return false;
+    }
+    ctx.NoteProperties(node);
+    view.ClassName = node.ClassName;
+    view.Name = node.Name();
+    view.Rect = QRectF(node.Number(QStringLiteral("Left")), node.Number(QStringLiteral("Top")),
+                       node.Number(QStringLiteral("Width")), node.Number(QStringLiteral("Height")));
+    view.Visible = !IsFalse(node.Attr(QStringLiteral("Visible")));
+    const QString fill = node.Has(QStringLiteral("Fill.BackColor")) ? node.Attr(QStringLiteral("Fill.BackColor"))
+                                                                    : node.Attr(QStringLiteral("Color"));
+    view.Frame = ReadFrame(node);
+    view.Font = ReadFont(node, parentFont);
+    switch (view.Kind) {
+    case TViewKind::Memo:
+        view.Fill = ReadTColor(fill, QColor());
+        ReadMemo(node, view);
+        break;
+    case TViewKind::Line:
+        // A line is drawn with its frame's colour and width.
+        view.Diagonal = IsTrue(node.Attr(QStringLiteral("Diagonal")));
+        if (node.Has(QStringLiteral("Color")) && !node.Has(QStringLiteral("Frame.Color")))
+            view.Frame.Color = ReadTColor(node.Attr(QStringLiteral("Color")), Qt::black);
+        if (!view.Frame.Color.isValid())
+            view.Frame.Color = Qt::black;
+        break;
+    case TViewKind::Shape:
+        view.Fill = ReadTColor(fill, QColor());
+        ReadShapeKind(node, view);
+        if (!node.Has(QStringLiteral("Frame.Color")))
+            view.Frame.Color = Qt::black;
+        break;
+    case TViewKind::Picture:
+        view.Fill = ReadTColor(fill, QColor());
+        view.Image = ReadPropDataImage(node.Attr(QStringLiteral("Picture.PropData")));
+        if (view.Image.isNull())
+            view.Image = ReadLinkedImage(node.Attr(QStringLiteral("FileLink")), ctx.BaseDir);
+        view.Center = IsTrue(node.Attr(QStringLiteral("Center")));
+        view.KeepAspectRatio = !IsFalse(node.Attr(QStringLiteral("KeepAspectRatio")));
+        view.Stretched = !IsFalse(node.Attr(QStringLiteral("Stretched")));
+        break;
+    }
+    return true;
+}
+
+void ReadBand(const TTemplateNode &node, TBandKind kind, const TFontSpec &pageFont, TReadContext &ctx,
+              TBandLayout &band)
+{
+    ctx.NoteProperties(node);
+    band.Kind = kind;
+    band.ClassName = node.ClassName;
+    band.Name = node.Name();
+    band.Left = node.Number(QStringLiteral("Left"));
+    band.Top = node.Number(QStringLiteral("Top"));
+    band.Width = node.Number(QStringLiteral("Width"));
+    band.Height = qMax(0.0, node.Number(QStringLiteral("Height")));
+    band.Visible = !IsFalse(node.Attr(QStringLiteral("Visible")));
+    band.Stretched = IsTrue(node.Attr(QStringLiteral("Stretched")));
+    band.StartNewPage = IsTrue(node.Attr(QStringLiteral("StartNewPage")));
+    band.PrintOnFirstPage = !IsFalse(node.Attr(QStringLiteral("PrintOnFirstPage")));
+    band.PrintOnLastPage = !IsFalse(node.Attr(QStringLiteral("PrintOnLastPage")));
+    band.ReprintOnNewPage = IsTrue(node.Attr(QStringLiteral("ReprintOnNewPage")));
+    band.DataSetName = node.Attr(QStringLiteral("DataSetName"), node.Attr(QStringLiteral("DataSet")));
+    band.RowCount = qMax(0, node.Integer(QStringLiteral("RowCount")));
+    band.Condition = node.Attr(QStringLiteral("Condition"));
+    const TFontSpec font = ReadFont(node, pageFont);
+    for (const TTemplateNode &child : node.Children) {
+        TViewLayout view;
+        if (ReadView(child, font, ctx, view))
+            band.Views.push_back(std::move(view));
+    }
+}
+
+void ReadPage(const TTemplateNode &node, TReadContext &ctx, TPageLayout &page)
+{
+    ctx.NoteProperties(node);
+    page.Name = node.Name();
+    page.PaperWidth = node.Number(QStringLiteral("PaperWidth"), 210);
+    page.PaperHeight = node.Number(QStringLiteral("PaperHeight"), 297);
+    page.Landscape = node.Attr(QStringLiteral("Orientation")) == u"poLandscape";
+    page.LeftMargin = node.Number(QStringLiteral("LeftMargin"), 10);
+    page.RightMargin = node.Number(QStringLiteral("RightMargin"), 10);
+    page.TopMargin = node.Number(QStringLiteral("TopMargin"), 10);
+    page.BottomMargin = node.Number(QStringLiteral("BottomMargin"), 10);
+    // A page must keep some printable area, whatever the file says.
+    page.PaperWidth = qBound(10.0, page.PaperWidth, 5000.0);
+    page.PaperHeight = qBound(10.0, page.PaperHeight, 5000.0);
+    for (double *margin : {&page.LeftMargin, &page.RightMargin})
+        *margin = qBound(0.0, *margin, page.PaperWidth / 3);
+    for (double *margin : {&page.TopMargin, &page.BottomMargin})
+        *margin = qBound(0.0, *margin, page.PaperHeight / 3);
+    page.TitleBeforeHeader = !IsFalse(node.Attr(QStringLiteral("TitleBeforeHeader")));
+    const TFontSpec pageFont = ReadFont(node, TFontSpec());
+    for (const TTemplateNode &child : node.Children) {
+        TBandKind kind;
+        if (BandKindOf(child.ClassName, kind)) {
+            page.Bands.emplace_back();
+            ReadBand(child, kind, pageFont, ctx, page.Bands.back());
+            continue;
+        }
+        TViewLayout view;
+        if (ReadView(child, pageFont, ctx, view))
+            page.Views.push_back(std::move(view));
+    }
+}
+
+bool IsTrivialScript(QString script)
+{
+    script.remove(QRegularExpression(QStringLiteral(R"(\s+)")));
+    script = script.toLower();
+    return script.isEmpty() || script == u"beginend." || script == u"{}";
+}
+
+} // namespace
+
+bool BandKindOf(const QString &className, TBandKind &kind)
+{
+    for (const auto &[name, k] : kBands)
+        if (className == QLatin1String(name)) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+QString BandClassName(TBandKind kind)
+{
+    for (const auto &[name, k] : kBands)
+        if (k == kind)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+QColor ReadTColor(const QString &text, const QColor &def)
+{
+    static const std::array<std::pair<const char *, unsigned>, 16> named{{
+        {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+        {"clNavy", 0x800000},  {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},   {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
+    }};
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return def;
+    if (t == u"clNone" || t == u"clDefault")
+        return {};
+    for (const auto &[name, value] : named)
+        if (t == QLatin1String(name))
+            return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    bool ok = false;
+    const qint64 value = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
+    if (!ok)
+        return def;
+    const auto bits = static_cast<quint32>(value);
+    if (bits == 0x1FFFFFFF || bits == 0x20000000)   // clNone, clDefault
+        return {};
+    if (bits & 0xFF000000) {
+        // System colours: window backgrounds are white, the rest is text.
+        const int index = bits & 0xFF;
+        return index == 5 ? QColor(Qt::white) : index == 15 ? QColor(0xF0, 0xF0, 0xF0) : QColor(Qt::black);
+    }
+    return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
+}
+
+QString TColorText(const QColor &color)
+{
+    if (!color.isValid())
+        return QStringLiteral("536870911");
+    return QString::number(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
+TReportLayout ReadLayout(const TTemplateNode &root, const QString &baseDir)
+{
+    TReadContext ctx;
+    ctx.BaseDir = baseDir;
+    TReportLayout layout;
+    ctx.NoteProperties(root);
+    for (const TTemplateNode &child : root.Children) {
+        if (child.ClassName == u"TfrxReportPage") {
+            layout.Pages.emplace_back();
+            ReadPage(child, ctx, layout.Pages.back());
+        } else if (child.ClassName == u"Datasets") {
+            for (const TTemplateNode &item : child.Children)
+                layout.DataSetNames << item.Attr(QStringLiteral("DataSetName"), item.Attr(QStringLiteral("DataSet")));
+        } else if (child.ClassName == u"Variables") {
+            for (const TTemplateNode &item : child.Children) {
+                const QString name = item.Attr(QStringLiteral("Name"));
+                if (!name.isEmpty() && !name.startsWith(u' '))   // a leading blank marks a category
+                    layout.Variables.push_back({name, item.Attr(QStringLiteral("Value"))});
+            }
+        } else if (child.ClassName != u"TfrxDataPage" && child.ClassName != u"Style") {
+            ctx.UnknownClasses.insert(child.ClassName);
+        }
+    }
+    QStringList classes(ctx.UnknownClasses.begin(), ctx.UnknownClasses.end());
+    classes.sort();
+    for (const QString &name : classes)
+        Log().Add(Tr("rpUnknownClass", "Шаблон: объекты %1 не поддерживаются, они сохраняются, но не печатаются").arg(name));
+    if (!ctx.UnknownProperties.isEmpty()) {
+        QStringList names(ctx.UnknownProperties.begin(), ctx.UnknownProperties.end());
+        names.sort();
+        Log().Add(Tr("rpUnknownProps", "Шаблон: свойства сохраняются, но при печати не учитываются: %1")
+                      .arg(names.join(QStringLiteral(", "))));
+    }
+    if (!IsTrivialScript(root.Attr(QStringLiteral("ScriptText.Text"))))
+        Log().Add(Tr("rpScript", "Шаблон содержит сценарий; сценарии не выполняются"));
+    return layout;
+}
