@@ -100,8 +100,9 @@ int ReadValue(TUserDataReader &in, TDataRecord &record)
     return spComplete;
 }
 
-// One record from its DIF on. Only the fields of the record's length are
-// written: what lies past a count is left from earlier splits.
+// One record from its DIF on. The extension arrays start clear; data and
+// unit text past their lengths keep what earlier splits left, as clearing
+// them would cost more than the split.
 int ReadRecord(TUserDataReader &in, std::uint8_t dif, TExtensionLayout layout, TDataRecord &record)
 {
     TDataInformationBlock &dib = record.drh.dib;
