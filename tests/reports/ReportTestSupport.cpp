@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -179,4 +180,42 @@ TTempDir::~TTempDir()
 QString TTempDir::File(const QString &name) const
 {
     return QDir(FPath).filePath(name);
+}
+
+std::vector<TXlsxCell> XlsxCells(const QString &path)
+{
+    QStringList shared;
+    QXmlStreamReader strings(ZipPart(path, QStringLiteral("xl/sharedStrings.xml")));
+    QString current;
+    while (!strings.atEnd()) {
+        strings.readNext();
+        if (strings.isStartElement() && strings.name() == u"si")
+            current.clear();
+        else if (strings.isStartElement() && strings.name() == u"t")
+            current += strings.readElementText();
+        else if (strings.isEndElement() && strings.name() == u"si")
+            shared << current;
+    }
+    std::vector<TXlsxCell> cells;
+    QXmlStreamReader sheet(ZipPart(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement() || sheet.name() != u"c")
+            continue;
+        TXlsxCell cell;
+        cell.Ref = sheet.attributes().value(QStringLiteral("r")).toString();
+        cell.Style = sheet.attributes().value(QStringLiteral("s")).toInt();
+        const bool isShared = sheet.attributes().value(QStringLiteral("t")) == u"s";
+        while (!(sheet.isEndElement() && sheet.name() == u"c") && !sheet.atEnd()) {
+            sheet.readNext();
+            if (sheet.isStartElement() && sheet.name() == u"v") {
+                const QString v = sheet.readElementText();
+                cell.IsNumber = !isShared;
+                cell.Value = isShared ? shared.value(v.toInt()) : v;
+            }
+        }
+        if (!cell.Value.isEmpty())
+            cells.push_back(cell);
+    }
+    return cells;
 }

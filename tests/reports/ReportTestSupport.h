@@ -53,3 +53,13 @@ public:
 private:
     QString FPath;
 };
+
+// The cells of the first worksheet of an XLSX file, row by row: strings
+// as they are, numbers as written in the file (with a point).
+struct TXlsxCell {
+    QString Ref;     // "B3"
+    QString Value;
+    bool IsNumber = false;
+    int Style = 0;
+};
+std::vector<TXlsxCell> XlsxCells(const QString &path);
