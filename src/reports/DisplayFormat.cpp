@@ -508,6 +508,10 @@ QVariant GuessValue(const QString &text)
 {
     if (text.isEmpty())
         return {};
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
     double number = 0;
     if (TextToNumber(text, number)) {
         static const QRegularExpression integer(QStringLiteral(R"(^\s*[+-]?\d{1,15}\s*$)"));

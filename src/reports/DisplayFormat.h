@@ -53,7 +53,8 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value, const TFo
 bool TextToNumber(const QString &text, double &number);
 bool TextToDateTime(const QString &text, QDateTime &dateTime);
 // Text read from outside (a CSV cell, a command-line value) as the value
-// it reads as: a number, a date or the text itself; empty text is null.
+// it reads as: a number, a date, True or False, or the text itself; empty
+// text is null.
 QVariant GuessValue(const QString &text);
 
 // Whether a value is a number (integer or floating point).
