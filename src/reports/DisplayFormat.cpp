@@ -1,6 +1,5 @@
 #include "reports/DisplayFormat.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 #include <stdexcept>
@@ -55,6 +54,14 @@ void RoundDecimal(double value, int decimals, QString &intPart, QString &fracPar
     fracPart = digits.mid(point);
 }
 
+bool HasNonZeroDigit(const QString &text)
+{
+    for (const QChar c : text)
+        if (c >= u'1' && c <= u'9')
+            return true;
+    return false;
+}
+
 QString Group(const QString &digits, const QString &separator)
 {
     if (separator.isEmpty())
@@ -75,7 +82,7 @@ QString Fixed(double value, int decimals, bool grouped, const TFormatSettings &f
     QString text = grouped ? Group(intPart, fs.ThousandSeparator) : intPart;
     if (decimals > 0)
         text += fs.DecimalSeparator + fracPart;
-    const bool zero = !(intPart + fracPart).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = !HasNonZeroDigit(intPart) && !HasNonZeroDigit(fracPart);
     return value < 0 && !zero ? u'-' + text : text;
 }
 
@@ -143,6 +150,86 @@ bool ToDateTime(const QVariant &value, QDateTime &dateTime)
     const qint64 ms = std::llround(days * 86400000.0);
     dateTime = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(ms);
     return true;
+}
+
+// One conversion of a Format pattern: %[index:][-][width][.precision]type.
+struct TFormatSpec {
+    int Index = -1;
+    bool Left = false;
+    int Width = 0;
+    int Precision = -1;
+    QChar Type;
+};
+
+int ReadDigits(const QString &s, qsizetype &i)
+{
+    int n = 0;
+    while (i < s.size() && s[i].isDigit() && n < 100000)
+        n = n * 10 + s[i++].digitValue();
+    return n;
+}
+
+// The end of the conversion at `percent`, or -1 when it is not one.
+qsizetype ParseFormatSpec(const QString &s, qsizetype percent, TFormatSpec &spec)
+{
+    qsizetype i = percent + 1;
+    if (i < s.size() && s[i] == u'%') {
+        spec.Type = u'%';
+        return i + 1;
+    }
+    qsizetype j = i;
+    const int number = ReadDigits(s, j);
+    if (j > i && j < s.size() && s[j] == u':') {
+        spec.Index = number;
+        i = j + 1;
+    }
+    if (i < s.size() && s[i] == u'-') {
+        spec.Left = true;
+        ++i;
+    }
+    spec.Width = qMin(ReadDigits(s, i), 1000);
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        spec.Precision = qMin(ReadDigits(s, i), 30);
+    }
+    if (i >= s.size() || !QStringLiteral("dDuUeEfFgGnNmMpPsSxX").contains(s[i]))
+        return -1;
+    spec.Type = s[i].toLower();
+    return i + 1;
+}
+
+QString FormatSpecValue(const TFormatSpec &spec, const QVariant &value, const TFormatSettings &fs)
+{
+    const bool hasPrecision = spec.Precision >= 0;
+    const int precision = qMax(spec.Precision, 0);
+    double number = 0;
+    const bool numeric = ToNumber(value, number);
+    QString text;
+    if (spec.Type == u's' || (!numeric && spec.Type != u'x')) {
+        text = ValueToText(value, fs);
+        if (hasPrecision)
+            text.truncate(precision);
+    } else if (spec.Type == u'd' || spec.Type == u'u' || spec.Type == u'x') {
+        const qint64 whole = std::llround(number);
+        text = spec.Type == u'x' ? QString::number(static_cast<quint64>(whole), 16).toUpper() : QString::number(qAbs(whole));
+        while (text.size() < precision)
+            text.prepend(u'0');
+        if (whole < 0 && spec.Type != u'x')
+            text.prepend(u'-');
+    } else if (spec.Type == u'f') {
+        text = Fixed(number, hasPrecision ? precision : 2, false, fs);
+    } else if (spec.Type == u'n') {
+        text = Fixed(number, hasPrecision ? precision : 2, true, fs);
+    } else if (spec.Type == u'm') {
+        text = Fixed(number, hasPrecision ? precision : 2, true, fs) + u' ' + fs.CurrencySymbol;
+    } else if (spec.Type == u'e') {
+        text = Scientific(number, hasPrecision ? precision : 15, fs);
+    } else {   // g, p
+        text = General(number, hasPrecision && precision > 0 ? precision : 15, fs);
+    }
+    if (text.size() < spec.Width)
+        text = spec.Left ? text.leftJustified(spec.Width) : text.rightJustified(spec.Width);
+    return text;
 }
 
 // One section of a FormatFloat mask.
@@ -318,82 +405,43 @@ QString FormatFloat(const QString &mask, double value, const TFormatSettings &fs
     if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
         return FormatSection(sections[2], 0, fs);
     const QString text = FormatSection(sections[0], std::abs(value), fs);
-    const bool zero = !text.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return value < 0 && !zero ? u'-' + text : text;
+    return value < 0 && HasNonZeroDigit(text) ? u'-' + text : text;
 }
 
 QString FormatArgs(const QString &pattern, const QVariantList &args, const TFormatSettings &fs)
 {
-    static const QRegularExpression spec(QStringLiteral(R"(%(?:(\d+):)?(-)?(\d+)?(?:\.(\d+))?([dueEfFgGnNmMpPsSxX]))"));
     QString out;
-    int pos = 0;
+    qsizetype pos = 0;
     int next = 0;
     bool converted = false;
+    const auto bad = [&] {
+        return std::invalid_argument(QStringLiteral("неверный формат «%1»").arg(pattern).toStdString());
+    };
     while (pos < pattern.size()) {
         const qsizetype percent = pattern.indexOf(u'%', pos);
         if (percent < 0) {
-            out += pattern.mid(pos);
+            out += QStringView(pattern).mid(pos);
             break;
         }
-        out += pattern.mid(pos, percent - pos);
-        if (pattern.mid(percent, 2) == u"%%") {
+        out += QStringView(pattern).mid(pos, percent - pos);
+        TFormatSpec spec;
+        const qsizetype end = ParseFormatSpec(pattern, percent, spec);
+        if (end < 0)
+            throw bad();
+        pos = end;
+        if (spec.Type == u'%') {
             out += u'%';
-            pos = percent + 2;
             continue;
         }
-        const auto m = spec.match(pattern, percent, QRegularExpression::NormalMatch,
-                                  QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
-            throw std::invalid_argument(QStringLiteral("неверный формат «%1»").arg(pattern).toStdString());
-        const int index = m.captured(1).isEmpty() ? next : m.captured(1).toInt();
+        const int index = spec.Index >= 0 ? spec.Index : next;
         if (index >= args.size())
             throw std::invalid_argument(QStringLiteral("формату «%1» не хватает значений").arg(pattern).toStdString());
         next = index + 1;
-        const QVariant &value = args[index];
-        const bool left = !m.captured(2).isEmpty();
-        const int width = qMin(m.captured(3).toInt(), 1000);
-        const bool hasPrecision = !m.captured(4).isEmpty();
-        const int precision = qMin(m.captured(4).toInt(), 30);
-        const QChar type = m.captured(5)[0].toLower();
-        double number = 0;
-        const bool numeric = ToNumber(value, number);
-        QString text;
-        if (type == u's' || (!numeric && type != u'x')) {
-            text = ValueToText(value, fs);
-            if (hasPrecision)
-                text.truncate(precision);
-        } else if (type == u'd' || type == u'u') {
-            text = QString::number(std::llround(number));
-            const bool negative = text.startsWith(u'-');
-            if (negative)
-                text.remove(0, 1);
-            while (text.size() < precision)
-                text.prepend(u'0');
-            if (negative)
-                text.prepend(u'-');
-        } else if (type == u'x') {
-            text = QString::number(static_cast<qulonglong>(std::llround(number)), 16).toUpper();
-            while (text.size() < precision)
-                text.prepend(u'0');
-        } else if (type == u'f') {
-            text = Fixed(number, hasPrecision ? precision : 2, false, fs);
-        } else if (type == u'n') {
-            text = Fixed(number, hasPrecision ? precision : 2, true, fs);
-        } else if (type == u'm') {
-            text = Fixed(number, hasPrecision ? precision : 2, true, fs) + u' ' + fs.CurrencySymbol;
-        } else if (type == u'e') {
-            text = Scientific(number, hasPrecision ? precision : 15, fs);
-        } else {   // g, p
-            text = General(number, hasPrecision && precision > 0 ? precision : 15, fs);
-        }
-        if (text.size() < width)
-            text = left ? text.leftJustified(width) : text.rightJustified(width);
-        out += text;
+        out += FormatSpecValue(spec, args[index], fs);
         converted = true;
-        pos = percent + m.capturedLength();
     }
     if (!converted)
-        throw std::invalid_argument(QStringLiteral("неверный формат «%1»").arg(pattern).toStdString());
+        throw bad();
     return out;
 }
 
@@ -478,10 +526,35 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value, const TFo
 
 bool TextToNumber(const QString &text, double &number)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^[+-]?(\d+)([.,]\d+)?([eE][+-]?\d{1,3})?$)"));
+    // [+-]digits[(.|,)digits][(e|E)[+-]digits], no leading zero before more digits.
     const QString t = text.trimmed();
-    const auto m = re.match(t);
-    if (!m.hasMatch() || (m.captured(1).size() > 1 && m.captured(1).startsWith(u'0')))
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    const qsizetype intStart = i;
+    while (i < t.size() && t[i].isDigit())
+        ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && t[intStart] == u'0'))
+        return false;
+    if (i < t.size() && (t[i] == u'.' || t[i] == u',')) {
+        const qsizetype fracStart = ++i;
+        while (i < t.size() && t[i].isDigit())
+            ++i;
+        if (i == fracStart)
+            return false;
+    }
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        const qsizetype expStart = i;
+        while (i < t.size() && t[i].isDigit())
+            ++i;
+        if (i == expStart || i - expStart > 3)
+            return false;
+    }
+    if (i != t.size())
         return false;
     bool ok = false;
     number = QString(t).replace(u',', u'.').toDouble(&ok);
@@ -514,8 +587,9 @@ QVariant GuessValue(const QString &text)
         return false;
     double number = 0;
     if (TextToNumber(text, number)) {
-        static const QRegularExpression integer(QStringLiteral(R"(^\s*[+-]?\d{1,15}\s*$)"));
-        return integer.match(text).hasMatch() ? QVariant(text.trimmed().toLongLong()) : QVariant(number);
+        bool integer = false;
+        const qlonglong whole = text.trimmed().toLongLong(&integer);
+        return integer && qAbs(whole) < 1'000'000'000'000'000LL ? QVariant(whole) : QVariant(number);
     }
     QDateTime dateTime;
     if (TextToDateTime(text, dateTime))

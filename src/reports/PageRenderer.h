@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QRawFont>
 
 class QPainter;
 
@@ -12,18 +13,26 @@ class QPainter;
 // template object.
 class TPageRenderer {
 public:
+    // The frames of a page's memos are drawn last, joined into the longest
+    // lines they make: a table's grid becomes a few lines instead of four
+    // per cell.
     void PaintPage(QPainter &painter, const TPreparedPage &page);
-    void PaintObject(QPainter &painter, const TPreparedObject &object);
+    void PaintObject(QPainter &painter, const TPreparedObject &object, bool withFrame = true);
 
 private:
-    const QFont &FontOf(const TViewLayout *view);
+    struct TFonts {
+        QFont Font;
+        QRawFont Raw;
+    };
+    const TFonts &FontsOf(const TViewLayout *view);
+    bool PaintSingleLine(QPainter &painter, const TViewLayout &view, const QRectF &rect, const QString &text);
     void PaintFrame(QPainter &painter, const TViewLayout &view, const QRectF &rect);
-    void PaintMemo(QPainter &painter, const TPreparedObject &object);
+    void PaintMemo(QPainter &painter, const TPreparedObject &object, bool withFrame);
     void PaintLine(QPainter &painter, const TPreparedObject &object);
     void PaintShape(QPainter &painter, const TPreparedObject &object);
     void PaintPicture(QPainter &painter, const TPreparedObject &object);
 
-    QHash<const TViewLayout *, QFont> FFonts;
+    QHash<const TViewLayout *, TFonts> FFonts;
 };
 
 // A pen for a frame or line of the template.

@@ -21,6 +21,11 @@ constexpr qsizetype kMaxPages = 20000;
 constexpr qint64 kMaxLines = 5'000'000;
 constexpr int kMaxVariableDepth = 32;
 
+// What a memo that prints the page count alone shows until the count is
+// known; the pages are patched when the report ends. Only expressions that
+// compute with the count need a second pass.
+const QString kTotalPagesMark = QStringLiteral("\uE000TotalPages\uE000");
+
 struct TCompiledPart {
     bool IsExpression = false;
     QString Text;   // literal text, or the expression's source
@@ -61,7 +66,9 @@ public:
         Compile();
     }
 
-    bool UsesTotalPages() const { return FUsesTotalPages; }
+    // Whether the page count takes part in a computation, so that the
+    // report must be prepared again once the count is known.
+    bool NeedsSecondPass() const { return FTotalPagesComputed && FTotalPages < 0; }
 
     TPreparedReport Run()
     {
@@ -88,6 +95,8 @@ public:
         }
         if (!FLayout->Pages.empty())
             EndPage(true);
+        if (FTotalPages < 0 && !FTotalPagesComputed)
+            PatchTotalPages();
         return std::move(FOut);
     }
 
@@ -168,7 +177,9 @@ public:
         case TSysVar::Page:
             return static_cast<qint64>(FOut.Pages.size());
         case TSysVar::TotalPages:
-            return FTotalPages;
+            if (FTotalPages >= 0)
+                return FTotalPages;
+            return FTotalPagesComputed ? QVariant(qint64(0)) : QVariant(kTotalPagesMark);
         case TSysVar::Line:
             return FLines.empty() ? qint64(0) : FLines.back();
         }
@@ -208,7 +219,7 @@ private:
         for (auto &[key, var] : FTemplateVars) {
             try {
                 var.Expr = ParseExpression(var.Text, *this);
-                FUsesTotalPages |= var.Expr->UsesTotalPages();
+                FTotalPagesComputed |= var.Expr->UsesTotalPages();
             } catch (const TExprError &) {
                 var.Expr.reset();   // plain text
             }
@@ -242,6 +253,7 @@ private:
                 condition = condition.mid(1, condition.size() - 2);
             try {
                 cb.Condition = ParseExpression(condition, *this);
+                FTotalPagesComputed |= cb.Condition->UsesTotalPages();
             } catch (const TExprError &e) {
                 Log().Add(Tr("rpBadCondition", "Отчет «%1»: условие группы %2: %3").arg(FInput.Title, band->Name, e.Message()));
             }
@@ -272,7 +284,8 @@ private:
                 ++index;
                 try {
                     cp.Expr = ParseExpression(part.Text, *this);
-                    FUsesTotalPages |= cp.Expr->UsesTotalPages();
+                    const bool alone = cp.Expr->NodeKind == TExprNode::Kind::SysVar && cp.Expr->Sys == TSysVar::TotalPages;
+                    FTotalPagesComputed |= cp.Expr->UsesTotalPages() && !alone;
                 } catch (const TExprError &e) {
                     cp.Error = ErrorText(part.Text, e.Message());
                     Log().Add(Tr("rpExprLog", "Отчет «%1», объект %2: %3").arg(FInput.Title, view.Name, cp.Error));
@@ -282,6 +295,19 @@ private:
         }
         cv.Single = cv.Parts.size() == 1 && cv.Parts[0].IsExpression;
         return cv;
+    }
+
+    void PatchTotalPages()
+    {
+        const qint64 total = static_cast<qint64>(FOut.Pages.size());
+        const QString text = QString::number(total);
+        for (TPreparedPage &page : FOut.Pages)
+            for (TPreparedObject &o : page.Objects) {
+                if (o.Text.contains(kTotalPagesMark))
+                    o.Text.replace(kTotalPagesMark, text);
+                if (o.Value.typeId() == QMetaType::QString && o.Value.toString() == kTotalPagesMark)
+                    o.Value = total;
+            }
     }
 
     static QString ErrorText(const QString &source, const QString &message)
@@ -582,14 +608,14 @@ private:
 
     std::shared_ptr<const TReportLayout> FLayout;
     const TEngineInput &FInput;
-    const qint64 FTotalPages;
+    const qint64 FTotalPages;   // negative until known
     const QDateTime FNow;
     std::vector<TPageBands> FTrees;
     std::unordered_map<const TBandLayout *, TCompiledBand> FBands;
     std::unordered_map<const TPageLayout *, TCompiledBand> FPageViews;
     std::unordered_map<QString, TTemplateVar> FTemplateVars;
     TAggregates FAggregates;
-    bool FUsesTotalPages = false;
+    bool FTotalPagesComputed = false;
     QSet<QString> FLogged;
     int FVariableDepth = 0;
 
@@ -617,9 +643,9 @@ TPreparedReport PrepareLayout(const std::shared_ptr<const TReportLayout> &layout
     TEngineInput fixed = input;
     if (!fixed.Now.isValid())
         fixed.Now = QDateTime::currentDateTime();
-    TEngine first(layout, fixed, 0);
+    TEngine first(layout, fixed, -1);
     TPreparedReport report = first.Run();
-    if (!first.UsesTotalPages())
+    if (!first.NeedsSecondPass())
         return report;
     TEngine second(layout, fixed, static_cast<qint64>(report.Pages.size()));
     return second.Run();

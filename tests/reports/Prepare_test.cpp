@@ -92,6 +92,25 @@ TEST(Prepare, PagesBreakAndRepeatTheirHeadersAndFooters)
     EXPECT_EQ(line, 41);
 }
 
+TEST(Prepare, ThePageCountIsRightWhenAnExpressionComputesWithIt)
+{
+    auto data = Numbers(40);
+    const QString bands = ListBands(QStringLiteral("Конец"))
+                        + Band(QStringLiteral("TfrxPageFooter"), QStringLiteral("PF"), 200, 20,
+                               Memo(QStringLiteral("A"), 0, 0, 300, 20, QStringLiteral("[TotalPages# - Page#]"))
+                                   + Memo(QStringLiteral("B"), 300, 0, 300, 20, QStringLiteral("[TotalPages#]"),
+                                          QStringLiteral("DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.1f\"")));
+    const TPreparedReport r = Prepare(Template(bands, 100), {data.get()});
+    const int pages = static_cast<int>(r.Pages.size());
+    ASSERT_EQ(pages, 3);
+    for (int p = 0; p < pages; ++p) {
+        const QStringList texts = PageTexts(r.Pages[p]);
+        EXPECT_EQ(texts.at(texts.size() - 2), QString::number(pages - 1 - p));
+        EXPECT_EQ(texts.last(), QStringLiteral("3,0"));
+        EXPECT_EQ(r.Pages[p].Objects.back().Value.toInt(), 3);
+    }
+}
+
 TEST(Prepare, FirstAndLastPageOptionsOfPageBands)
 {
     auto data = Numbers(30);

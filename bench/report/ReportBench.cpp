@@ -1,0 +1,132 @@
+// A statement of 10,000 lines of 20 columns on landscape A4, the columns as
+// wide as their values: prepare alone, PDF alone, and both together (the
+// target is under 2 s), with pages per second.
+
+#include "reports/DataSet.h"
+#include "reports/Export.h"
+#include "reports/Report.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kColumns = 20;
+
+QByteArray BenchTemplate()
+{
+    QString header, line;
+    const double width = 1046.0 / kColumns;
+    for (int c = 0; c < kColumns; ++c) {
+        const QString n = QString::number(c);
+        const QString common = QStringLiteral(" Left=\"") + QString::number(c * width) + QStringLiteral("\" Width=\"")
+                             + QString::number(width)
+                             + QStringLiteral("\" Top=\"0\" Height=\"16\" Frame.Typ=\"15\" Font.Name=\"Arial\" "
+                                              "Font.Height=\"-11\" ParentFont=\"False\"");
+        header += QStringLiteral("<TfrxMemoView Name=\"H") + n + u'"' + common + QStringLiteral(" HAlign=\"haCenter\" Text=\"Поле ")
+                + n + QStringLiteral("\"/>");
+        const QString format = c == 0 ? QString()
+                                      : QStringLiteral(" HAlign=\"haRight\" DisplayFormat.Kind=\"fkNumeric\" "
+                                                       "DisplayFormat.FormatStr=\"%2.2f\"");
+        line += QStringLiteral("<TfrxMemoView Name=\"D") + n + u'"' + common + format
+              + QStringLiteral(" Text=\"[data.&#34;F") + n + QStringLiteral("&#34;]\"/>");
+    }
+    return (QStringLiteral("<TfrxReport><TfrxReportPage Name=\"P\" Orientation=\"poLandscape\" PaperWidth=\"297\" "
+                           "PaperHeight=\"210\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
+                           "<TfrxPageHeader Name=\"PH\" Top=\"0\" Height=\"16\">")
+            + header + QStringLiteral("</TfrxPageHeader><TfrxMasterData Name=\"MD\" Top=\"40\" Height=\"16\" DataSetName=\"data\">")
+            + line
+            + QStringLiteral("</TfrxMasterData><TfrxPageFooter Name=\"PF\" Top=\"80\" Height=\"16\"><TfrxMemoView Name=\"N\" "
+                             "Left=\"0\" Top=\"0\" Width=\"300\" Height=\"16\" Text=\"Страница [Page#] из [TotalPages#]\"/>"
+                             "</TfrxPageFooter></TfrxReportPage></TfrxReport>"))
+        .toUtf8();
+}
+
+std::unique_ptr<TTableDataSet> BenchData()
+{
+    QStringList fields;
+    for (int c = 0; c < kColumns; ++c)
+        fields << QStringLiteral("F%1").arg(c);
+    auto data = std::make_unique<TTableDataSet>(QStringLiteral("data"), fields);
+    for (int r = 0; r < kRows; ++r) {
+        std::vector<QVariant> row{QStringLiteral("Строка %1").arg(r + 1)};
+        for (int c = 1; c < kColumns; ++c)
+            row.emplace_back((r * 37 + c * 101) % 1000 + c * 0.01);
+        data->AddRow(std::move(row));
+    }
+    return data;
+}
+
+struct TFixture {
+    std::unique_ptr<TTableDataSet> Data = BenchData();
+    TReport Report;
+    QTemporaryDir Dir;
+    TFixture()
+    {
+        if (!Report.LoadFromData(BenchTemplate(), QStringLiteral("bench.fr3")))
+            qFatal("the benchmark template does not load");
+        Report.AddDataSet(Data.get());
+    }
+};
+
+TFixture &Fixture()
+{
+    static TFixture fixture;
+    return fixture;
+}
+
+void Prepare(benchmark::State &state)
+{
+    TFixture &f = Fixture();
+    for (auto _ : state)
+        f.Report.PrepareReport();
+    state.counters["pages"] = static_cast<double>(f.Report.Prepared().Pages.size());
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(f.Report.Prepared().Pages.size()) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+
+void Pdf(benchmark::State &state)
+{
+    TFixture &f = Fixture();
+    f.Report.PrepareReport();
+    const QString path = f.Dir.filePath(QStringLiteral("bench.pdf"));
+    for (auto _ : state)
+        ExportPdf(f.Report.Prepared(), path, nullptr);
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(f.Report.Prepared().Pages.size()) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+
+void PrepareAndPdf(benchmark::State &state)
+{
+    TFixture &f = Fixture();
+    const QString path = f.Dir.filePath(QStringLiteral("bench.pdf"));
+    for (auto _ : state) {
+        f.Report.PrepareReport();
+        ExportPdf(f.Report.Prepared(), path, nullptr);
+    }
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(f.Report.Prepared().Pages.size()) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(Prepare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrepareAndPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
