@@ -19,6 +19,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     TGLT2Reader window(LoadDatabaseLogin());
-    window.show();
+    window.showMaximized();
     return app.exec();
 }

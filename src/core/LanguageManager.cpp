@@ -105,16 +105,3 @@ QStringList TLanguageManager::ReadLines(const QString &path)
             line.chop(1);
     return lines;
 }
-
-bool TLanguageManager::SelectByName(const QString &name)
-{
-    bool found = false;
-    for (int i = 0; i < FFileList.size(); ++i) {
-        if (FFileList[i] != name)
-            continue;
-        LoadLanguage(i);
-        found = true;
-        Log().Add(Tr("lmSelLang", QStringLiteral("Язык интерфейса")) + u' ' + name);
-    }
-    return found;
-}

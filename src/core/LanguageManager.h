@@ -27,11 +27,6 @@ public:
     // Makes the lines of found file `index` the selected ones.
     void LoadLanguage(int index);
 
-    // Selects every found file whose display name is `name`, in list order
-    // (the last one stays loaded), logging each selection. Answers whether
-    // one was found; otherwise the loaded lines stay as they were.
-    bool SelectByName(const QString &name);
-
     const QStringList &FileList() const { return FFileList; }
     const QStringList &PathList() const { return FPathList; }
     const QString &LangPath() const { return langPath; }

@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "core/LanguageManager.h"
+
 #include <QMutex>
 
 namespace {
@@ -40,4 +42,21 @@ QString NumberFormat(int decimals)
     if (decimals > 0)
         format += u'.' + QString(decimals, u'0');
     return format;
+}
+
+QStringList EnergyUnitNames()
+{
+    return {Tr("opETSMW", QStringLiteral("MBт/ч ")), Tr("opETSGK", QStringLiteral("Гкал")),
+            Tr("opETSGD", QStringLiteral("ГДж"))};
+}
+
+QStringList TimeUnitNames()
+{
+    return {Tr("opTTSH", QStringLiteral("Час")), Tr("opTTSD", QStringLiteral("День"))};
+}
+
+int UnitOrdinal(const QStringList &names, const QString &name)
+{
+    const int at = int(names.indexOf(name));
+    return at < 0 ? 0 : at;
 }

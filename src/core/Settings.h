@@ -3,6 +3,7 @@
 #include "core/LineSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -51,3 +52,9 @@ void SetGlt2Opt(const TGLT2Opt &opt);
 
 // "#,##0" followed by "." and as many zeros as decimals, when above 0.
 QString NumberFormat(int decimals);
+
+// Names of the energy units (by TEType) and of the time bases (by TTType).
+QStringList EnergyUnitNames();
+QStringList TimeUnitNames();
+// The ordinal of a unit name by exact comparison; 0 when unknown.
+int UnitOrdinal(const QStringList &names, const QString &name);

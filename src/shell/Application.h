@@ -2,10 +2,16 @@
 
 #include <QApplication>
 
-// The application-wide handler: an exception escaping any event handler is
-// written to the log as its message; no dialog is shown.
+// The program's application object.
+//
+// Its handler of escaping exceptions: an exception that leaves any event
+// handler is written to the log as its message; no dialog is shown.
+//
+// SIGTERM, SIGINT and SIGHUP end the event loop, so that the window closes
+// as usual and the database is detached before the process ends (a
+// collector stopped by its service manager loses nothing).
 class TApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    TApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -1,40 +1,72 @@
 #include "shell/GLT2Reader.h"
 
+#include "core/DateText.h"
 #include "core/LanguageManager.h"
-#include "core/LogFile.h"
 #include "core/LogThread.h"
 #include "core/Settings.h"
+#include "shell/HierarchyTree.h"
+#include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
-#include "storage/DatabaseError.h"
+#include "shell/MainActions.h"
+#include "shell/OptionsWindow.h"
 #include "storage/InterbaseDB.h"
 #include "storage/SchemaUpgrade.h"
 #include "storage/SettingsStore.h"
+#include "views/CounterForm.h"
 
-#include <QAction>
-#include <QFileDialog>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *NewAction(QObject *owner, QStyle::StandardPixmap icon)
+{
+    return new QAction(qApp->style()->standardIcon(icon), QString(), owner);
+}
+
+} // namespace
 
 TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
-    : QMainWindow(parent), FLogTree(new TLogListView(this))
+    : QMainWindow(parent), FTree(new THierarchyTree), FTabs(new QTabWidget), FLogTree(new TLogListView),
+      FClock(new QLabel), FStatusTimer(new QTimer(this)), FMinuteTimer(new QTimer(this)),
+      FActions(std::make_unique<TMainActions>()), FLanguageMenu(new QMenu(this)), FLanguageButton(new QToolButton)
 {
-    setWindowTitle(QStringLiteral("Программа сбора и обработки показаний счётчиков НИВАР УЧЁТ"));
-    setCentralWidget(FLogTree);
-    resize(1000, 600);
+    FConfirm = [this](const QString &text, const QString &title) {
+        return QMessageBox::question(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    CreateActions();
+    CreateLayout();
+    setMinimumSize(1000, 600);
 
-    FLogTree->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *clear = new QAction(Tr("mfClearLog", QStringLiteral("Очистить")), FLogTree);
-    connect(clear, &QAction::triggered, this, &TGLT2Reader::ClearLog);
-    auto *save = new QAction(Tr("mfSaveLog", QStringLiteral("Сохранить в файл")), FLogTree);
-    connect(save, &QAction::triggered, this, &TGLT2Reader::SaveLog);
-    FLogTree->addActions({clear, save});
+    connect(FStatusTimer, &QTimer::timeout, this, [this] { FClock->setText(NowStamp(true)); });
+    FStatusTimer->start(100);
+    connect(FMinuteTimer, &QTimer::timeout, this, &TGLT2Reader::MinuteClock);
+    FMinuteTimer->start(1000);
 
     Log().Create(FLogTree);
     StartUp(login);
+    ApplyTexts();
 }
 
 TGLT2Reader::~TGLT2Reader()
 {
+    // The views go first: they may still use the database on their way out.
+    while (FTabs->count() > 0)
+        delete FTabs->widget(0);
     FDataBase.reset();
     Log().Stop();
 }
@@ -44,33 +76,173 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
     try {
         FDataBase = std::make_unique<TInterbaseDB>(login);
         RunSchemaUpgrade(*FDataBase);
+        LoadTree();
         LoadSettings(*FDataBase);
         Log().SetFullLog(Opt().FullLog);
-        Lang().SelectByName(Opt().Lang);
+        SelectLanguage(Opt().Lang);
+        FOption = new TOption(*FDataBase, this);
     } catch (const std::exception &e) {
         Log().Add(QString::fromUtf8(e.what()));
     }
 }
 
-QStringList TGLT2Reader::LogRows() const
+void TGLT2Reader::LoadTree()
 {
-    return FLogTree->Rows();
+    FTree->Load(*FDataBase);
+    FTree->Sort();
 }
 
-void TGLT2Reader::ClearLog()
+void TGLT2Reader::CreateActions()
 {
-    FLogTree->clear();
+    TMainActions &a = *FActions;
+    a.EditCounter = NewAction(this, QStyle::SP_FileDialogDetailedView);
+    a.DelPer = NewAction(this, QStyle::SP_TrashIcon);
+    a.StartReport = NewAction(this, QStyle::SP_FileDialogContentsView);
+    a.ExcelStartReport = NewAction(this, QStyle::SP_FileDialogListView);
+    a.ExcelFormEdit = new QAction(this);
+    a.Password = NewAction(this, QStyle::SP_VistaShield);
+    a.ReadCounter = NewAction(this, QStyle::SP_MediaPlay);
+    a.ReadAllCounters = NewAction(this, QStyle::SP_MediaSeekForward);
+    a.SetAllTime = NewAction(this, QStyle::SP_BrowserReload);
+    a.WriteCounter = NewAction(this, QStyle::SP_DialogSaveButton);
+    a.StopRead = NewAction(this, QStyle::SP_MediaStop);
+    a.ModemOpt = NewAction(this, QStyle::SP_DriveNetIcon);
+    a.FTPConfig = NewAction(this, QStyle::SP_DirLinkIcon);
+    a.StartOptions = NewAction(this, QStyle::SP_FileDialogInfoView);
+    a.StartHelp = NewAction(this, QStyle::SP_DialogHelpButton);
+    a.AboutProgramm = new QAction(this);
+    a.ClearLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogResetButton), QString());
+    a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
+
+    // Commands whose windows are not part of the program yet stay disabled.
+    for (QAction *later : {a.EditCounter, a.DelPer, a.StartReport, a.ExcelStartReport, a.ExcelFormEdit, a.Password,
+                           a.SetAllTime, a.ModemOpt, a.FTPConfig, a.AboutProgramm})
+        later->setEnabled(false);
+
+    connect(a.ReadCounter, &QAction::triggered, this, &TGLT2Reader::ReadCounter);
+    connect(a.StopRead, &QAction::triggered, this, &TGLT2Reader::StopRead);
+    connect(a.WriteCounter, &QAction::triggered, this, &TGLT2Reader::WriteCounter);
+    connect(a.ReadAllCounters, &QAction::triggered, this, &TGLT2Reader::ReadAllCounters);
+    connect(a.StartOptions, &QAction::triggered, this, &TGLT2Reader::StartOptions);
+    connect(a.StartHelp, &QAction::triggered, this, &TGLT2Reader::StartHelp);
+    connect(a.ClearLog, &QPushButton::clicked, this, &TGLT2Reader::ClearLog);
+    connect(a.SaveLog, &QPushButton::clicked, this, &TGLT2Reader::SaveLog);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TGLT2Reader::StartHelp);
+
+    a.Hints = {
+        {a.EditCounter, "htEditCounter", QStringLiteral("Редактировать список приборов")},
+        {a.DelPer, "htDelPer", QStringLiteral("Удалить данные до даты")},
+        {a.StartReport, "htStartReport", QStringLiteral("Сформировать отчет")},
+        {a.ExcelStartReport, nullptr, QStringLiteral("Формировать отчет Excel по всем приборам")},
+        {a.ExcelFormEdit, nullptr, QStringLiteral("Редактировать форму отчета")},
+        {a.Password, nullptr, QStringLiteral("Установка пароля администратора")},
+        {a.ReadCounter, "htReadCounter", QStringLiteral("Получить данные по текущему прибору")},
+        {a.ReadAllCounters, "htReadCounters", QStringLiteral("Получить данные по всем приборам")},
+        {a.SetAllTime, "htSetAllTime", QStringLiteral("Установить интервал чтения для всех приборов")},
+        {a.WriteCounter, "htWriteConfig", QStringLiteral("Запись конфигурации")},
+        {a.StopRead, "htStopRead", QStringLiteral("Остановить чтение прибора")},
+        {a.ModemOpt, "htModemOpt", QStringLiteral("Настройка модемов")},
+        {a.FTPConfig, nullptr, QStringLiteral("FTP")},
+        {a.StartOptions, "htStartOptions", QStringLiteral("Настройки")},
+        {a.StartHelp, "htHelp", QStringLiteral("Помощь")},
+        {a.AboutProgramm, "htAbout", QStringLiteral("О программе")},
+    };
 }
 
-void TGLT2Reader::SaveLog()
+void TGLT2Reader::CreateLayout()
 {
-    const QString name = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                      QStringLiteral("*.log;;*.*"));
-    if (name.isEmpty())
-        return;
-    try {
-        SaveLogFile(name, LogRows());
-    } catch (const std::exception &e) {
-        Log().Add(QString::fromUtf8(e.what()));
+    TMainActions &a = *FActions;
+    auto *bar = addToolBar(QString());
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    auto addWithMenu = [&](QAction *main, QList<QAction *> dropDown) {
+        auto *button = new QToolButton;
+        button->setDefaultAction(main);
+        auto *menu = new QMenu(button);
+        menu->addActions(dropDown);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        bar->addWidget(button);
+    };
+    bar->addAction(a.EditCounter);
+    bar->addAction(a.DelPer);
+    bar->addAction(a.StartReport);
+    addWithMenu(a.ExcelStartReport, {a.ExcelFormEdit});
+    bar->addAction(a.Password);
+    bar->addSeparator();
+    bar->addAction(a.ReadCounter);
+    bar->addAction(a.ReadAllCounters);
+    bar->addAction(a.SetAllTime);
+    bar->addAction(a.WriteCounter);
+    bar->addAction(a.StopRead);
+    bar->addSeparator();
+    bar->addAction(a.ModemOpt);
+    bar->addAction(a.FTPConfig);
+    bar->addAction(a.StartOptions);
+    FLanguageButton->setIcon(qApp->style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    FLanguageButton->setMenu(FLanguageMenu);
+    FLanguageButton->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(FLanguageButton, &QToolButton::clicked, this, [this] { SelectLanguage(QStringLiteral("Русский")); });
+    bar->addWidget(FLanguageButton);
+    addWithMenu(a.StartHelp, {a.AboutProgramm});
+
+    FTree->setMinimumWidth(260);
+    connect(FTree, &QTreeView::doubleClicked, this, [this] { OpenTab(FTree->FocusedRecord()); });
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TGLT2Reader::NodeFocused);
+
+    FTabs->setDocumentMode(true);
+    FTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FTabs, &QTabWidget::currentChanged, this, &TGLT2Reader::TabActivated);
+    connect(FTabs->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu;
+        connect(menu.addAction(QStringLiteral("Close")), &QAction::triggered, this, &TGLT2Reader::CloseTab);
+        menu.exec(FTabs->tabBar()->mapToGlobal(at));
+    });
+
+    auto *logArea = new QWidget;
+    auto *logLayout = new QHBoxLayout(logArea);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    logLayout->addWidget(FLogTree, 1);
+    auto *logButtons = new QVBoxLayout;
+    logButtons->addWidget(a.ClearLog);
+    logButtons->addWidget(a.SaveLog);
+    logButtons->addStretch();
+    logLayout->addLayout(logButtons);
+
+    auto *right = new QSplitter(Qt::Vertical);
+    right->addWidget(FTabs);
+    right->addWidget(logArea);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 1);
+    auto *main = new QSplitter(Qt::Horizontal);
+    main->addWidget(FTree);
+    main->addWidget(right);
+    main->setStretchFactor(1, 1);
+    setCentralWidget(main);
+
+    auto *left = new QLabel;
+    left->setFixedWidth(200);
+    FClock->setFixedWidth(150);
+    FClock->setAlignment(Qt::AlignCenter);
+    auto *third = new QLabel;
+    third->setFixedWidth(50);
+    statusBar()->addWidget(left);
+    statusBar()->addWidget(FClock);
+    statusBar()->addWidget(third);
+}
+
+void TGLT2Reader::ApplyTexts()
+{
+    setWindowTitle(Tr("mfCaption", QStringLiteral("Программа сбора и обработки показаний счётчиков НИВАР УЧЁТ")));
+    for (const TMainActions::THint &hint : FActions->Hints) {
+        const QString text = hint.Key ? Lang().Get(QLatin1String(hint.Key), hint.Default) : hint.Default;
+        hint.Action->setText(text);
+        hint.Action->setToolTip(text);
     }
+    FLanguageButton->setToolTip(Tr("htLan", QStringLiteral("Установить язык интерфейса")));
+    FActions->ClearLog->setToolTip(Tr("htClearLog", QStringLiteral("Очистить лог")));
+    FActions->SaveLog->setToolTip(Tr("htSaveLog", QStringLiteral("Сохранить лог о сеансе работы")));
+    for (int i = 0; i < FTabs->count(); ++i)
+        if (auto *view = dynamic_cast<TAbstructCounterForm *>(FTabs->widget(i)))
+            view->ApplyTexts();
 }

@@ -1,13 +1,26 @@
 #pragma once
 
+#include "core/CounterData.h"
 #include "storage/DatabaseLogin.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TAbstructCounterForm;
 class TCounterDB;
+class THierarchyTree;
 class TLogListView;
+struct TMainActions;
+class TOption;
+class TReadQueue;
 
 // The program's main window. Its creation runs the start-up sequence; a
 // failing step is logged, the later steps are skipped and the window opens.
@@ -20,15 +33,68 @@ public:
 
     // The database object, absent when it could not be opened.
     TCounterDB *DataBase() const { return FDataBase.get(); }
+    THierarchyTree *Tree() const { return FTree; }
+    QTabWidget *Tabs() const { return FTabs; }
+    QMenu *LanguageMenu() const { return FLanguageMenu; }
+    TOption *Options() const { return FOption; }
+
+    // The background reader the minute clock and the meters queue feed.
+    void SetIntervalTimer(TReadQueue *reader) { FIntervalTimer = reader; }
 
     // The rows of the log view, first to last.
     QStringList LogRows() const;
+
+    // Asks a yes/no question (the meters queue's confirmation); replaceable
+    // so that the commands can be driven without a person.
+    std::function<bool(const QString &text, const QString &title)> FConfirm;
+
+    // Set while a report, a data deletion or the all-meters workbook runs:
+    // the minute clock hands nothing to the background reader meanwhile.
+    bool FStopAutoReadTimer = false;
+
+    // --- commands -------------------------------------------------------
+    void ReadCounter();
+    void StopRead();
+    void WriteCounter();
+    void ReadAllCounters();
+    void StartOptions();
+    void SelectLanguage(const QString &name);
+    void StartHelp();
     void ClearLog();
     void SaveLog();
+    void CloseTab();
+    // Opens (or activates) the tab of a meter; answers its view, or none
+    // for a group or a kind without a view.
+    TAbstructCounterForm *OpenTab(const PCounterData &record);
+    // Reloads the hierarchy from the database and sorts it.
+    void LoadTree();
 
 private:
     void StartUp(const TDatabaseLogin &login);
+    void CreateActions();
+    void CreateLayout();
+    void ApplyTexts();
+    void NodeFocused();
+    void TabActivated(int index);
+    void MinuteClock();
+    // The focused meter, or none after logging "hmSelect".
+    PCounterData NeedMeter();
+    TAbstructCounterForm *ViewOf(qint64 id) const;
+    int TabOf(qint64 id) const;
 
-    TLogListView *FLogTree;
     std::unique_ptr<TCounterDB> FDataBase;
+    TReadQueue *FIntervalTimer = nullptr;
+    TOption *FOption = nullptr;
+
+    THierarchyTree *FTree;
+    QTabWidget *FTabs;
+    TLogListView *FLogTree;
+    QLabel *FClock;
+    QTimer *FStatusTimer;
+    QTimer *FMinuteTimer;
+    int FLastMinute = -1;
+
+    std::unique_ptr<TMainActions> FActions;
+    QMenu *FLanguageMenu;
+    QToolButton *FLanguageButton;
 };

@@ -48,7 +48,8 @@ TEST_F(LanguageManagerTest, LookUpRules)
     Scan();
     // Nothing is selected after the scan: defaults everywhere.
     EXPECT_EQ(Lang().Get(QStringLiteral("x"), QStringLiteral("def")), QStringLiteral("def"));
-    ASSERT_TRUE(Lang().SelectByName(QStringLiteral("Test")));
+    ASSERT_EQ(Lang().FileList(), QStringList{QStringLiteral("Test")});
+    Lang().LoadLanguage(0);
     const struct {
         const char *key;
         const char *value;
@@ -95,24 +96,11 @@ TEST_F(LanguageManagerTest, DisplayNamesEncodingsAndBadFiles)
         const char *value;
     } cases[] = {{"Plain", "обычный"}, {"Bom8", "с меткой"}, {"Wide", "широкий"}, {"Русский", "без имени"}};
     for (const auto &c : cases) {
-        ASSERT_TRUE(Lang().SelectByName(QString::fromUtf8(c.name)));
+        const int index = int(Lang().FileList().indexOf(QString::fromUtf8(c.name)));
+        ASSERT_GE(index, 0) << c.name;
+        Lang().LoadLanguage(index);
         EXPECT_EQ(Lang().Get(QStringLiteral("k"), QString()), QString::fromUtf8(c.value)) << c.name;
     }
-}
-
-TEST_F(LanguageManagerTest, SelectionByName)
-{
-    Write(QStringLiteral("a.lng"), "language=Same\nk=earlier\n");
-    Write(QStringLiteral("b.lng"), "language=Same\nk=later\n");
-    Write(QStringLiteral("c.lng"), "language=Other\nk=other\n");
-    Scan();
-    ASSERT_TRUE(Lang().SelectByName(QStringLiteral("Other")));
-    // A name no file carries leaves the loaded lines in force.
-    EXPECT_FALSE(Lang().SelectByName(QStringLiteral("Klingon")));
-    EXPECT_EQ(Lang().Get(QStringLiteral("k"), QString()), QStringLiteral("other"));
-    // Two files of one name: the later one stays loaded.
-    EXPECT_TRUE(Lang().SelectByName(QStringLiteral("Same")));
-    EXPECT_EQ(Lang().Get(QStringLiteral("k"), QString()), QStringLiteral("later"));
 }
 
 TEST_F(LanguageManagerTest, AFileThatCannotBeReadStopsTheScan)

@@ -55,7 +55,7 @@ TEST(StartUp, AnOldFileIsUpgradedAndTheStoredSettingsAndLanguageApply)
     EXPECT_TRUE(HasRow(window, QStringLiteral("Interface language English")));
     EXPECT_TRUE(Log().FullLog());
     EXPECT_EQ(Tr("cnvNewTables", QStringLiteral("Создание новых таблиц...")), QStringLiteral("Creating new tables..."));
-    Lang().SelectByName(QStringLiteral("Русский"));
+    window.SelectLanguage(QStringLiteral("Русский"));
     Log().SetFullLog(false);
 }
 

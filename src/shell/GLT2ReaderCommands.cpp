@@ -1,0 +1,197 @@
+// The commands of the main window: on the focused meter, on the set of
+// meters, and on the window itself.
+
+#include "shell/GLT2Reader.h"
+
+#include "shell/HelpFile.h"
+#include "core/LanguageManager.h"
+#include "core/LogFile.h"
+#include "core/LogThread.h"
+#include "core/MeterKinds.h"
+#include "core/ReadQueue.h"
+#include "core/ReadingActive.h"
+#include "core/Settings.h"
+#include "shell/HierarchyTree.h"
+#include "shell/LanguageMenu.h"
+#include "shell/LogListView.h"
+#include "shell/MainActions.h"
+#include "shell/OptionsWindow.h"
+#include "views/CounterForm.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+PCounterData TGLT2Reader::NeedMeter()
+{
+    PCounterData record = FTree->FocusedRecord();
+    if (!record || record->ctype == mkGroup) {
+        Log().Add(Tr("hmSelect", QStringLiteral("Выберите прибор, пожалуйста.")));
+        return nullptr;
+    }
+    return record;
+}
+
+int TGLT2Reader::TabOf(qint64 id) const
+{
+    for (int i = 0; i < FTabs->count(); ++i)
+        if (FTabs->tabBar()->tabData(i).toLongLong() == id)
+            return i;
+    return -1;
+}
+
+TAbstructCounterForm *TGLT2Reader::ViewOf(qint64 id) const
+{
+    const int tab = TabOf(id);
+    return tab < 0 ? nullptr : dynamic_cast<TAbstructCounterForm *>(FTabs->widget(tab));
+}
+
+TAbstructCounterForm *TGLT2Reader::OpenTab(const PCounterData &record)
+{
+    if (!record || record->ctype == mkGroup)
+        return nullptr;
+    if (const int tab = TabOf(record->ID); tab >= 0) {
+        FTabs->setCurrentIndex(tab);
+        return ViewOf(record->ID);
+    }
+    TAbstructCounterForm *view = CreateCounterForm(record->ctype, FTabs);
+    if (!view) {
+        Log().Add(Tr("hmNoView", QStringLiteral("Приборы этого типа программа пока не показывает: ")) + record->name);
+        return nullptr;
+    }
+    view->FData = record;
+    view->FDataBase = FDataBase.get();
+    const int tab = FTabs->addTab(view, record->name);
+    FTabs->tabBar()->setTabData(tab, QVariant::fromValue(record->ID));
+    FTabs->setCurrentIndex(tab);
+    view->show();
+    view->FirstBuildTree();
+    return view;
+}
+
+void TGLT2Reader::CloseTab()
+{
+    if (QWidget *view = FTabs->currentWidget())
+        delete view;
+}
+
+void TGLT2Reader::TabActivated(int index)
+{
+    if (index >= 0)
+        FTree->FocusNode(FTabs->tabBar()->tabData(index).toLongLong());
+}
+
+void TGLT2Reader::NodeFocused()
+{
+    const PCounterData record = FTree->FocusedRecord();
+    const bool meter = record && record->ctype != mkGroup;
+    FActions->ReadCounter->setEnabled(meter);
+    FActions->StopRead->setEnabled(meter);
+    FActions->WriteCounter->setEnabled(meter && (record->ctype == mkRDX14 || record->ctype == mkCalcReader));
+    if (meter && TabOf(record->ID) >= 0)
+        FTabs->setCurrentIndex(TabOf(record->ID));
+}
+
+void TGLT2Reader::ReadCounter()
+{
+    const PCounterData record = NeedMeter();
+    if (!record)
+        return;
+    TAbstructCounterForm *view = OpenTab(record);
+    if (!view)
+        return;
+    Log().Add(Tr("hmStartRead", QStringLiteral("Старт чтения прибора \"")) + record->name + QStringLiteral("\";"));
+    view->FData = record;
+    view->ReadData();
+}
+
+void TGLT2Reader::StopRead()
+{
+    const PCounterData record = NeedMeter();
+    if (!record)
+        return;
+    TAbstructCounterForm *view = OpenTab(record);
+    if (view && ReadingActive)
+        view->StopRead();
+}
+
+void TGLT2Reader::WriteCounter()
+{
+    if (const PCounterData record = NeedMeter())
+        OpenTab(record);   // writing belongs to the views of kinds 3 and 4
+}
+
+void TGLT2Reader::ReadAllCounters()
+{
+    const bool checked = FTree->AnyChecked();
+    const QList<PCounterData> meters = FTree->Meters(checked);
+    const QString text = checked
+        ? Tr("cmAddSelectCounters", QStringLiteral("Добавить в очередь чтения помеченные приборы?"))
+        : Tr("cmAddAllCounters", QStringLiteral("Добавить в очередь чтения все приборы?"));
+    const QString title = checked
+        ? Tr("cmAddSelectCountersШтащ", QStringLiteral("Получение данных помеченных приборов"))
+        : Tr("cmAddAllCountersШтащ", QStringLiteral("Получение данных всех приборов"));
+    if (!FConfirm(text, title))
+        return;
+    if (!FIntervalTimer) {
+        Log().Add(Tr("hmNoReader", QStringLiteral("Фоновое чтение не запущено: приборы не поставлены в очередь")));
+        return;
+    }
+    for (const PCounterData &meter : meters) {
+        FIntervalTimer->AddCounter(meter->ID);
+        Log().Add(QStringLiteral("Прибор %1 [%2] добавлен в очередь получения данных").arg(meter->name, meter->number));
+    }
+    FIntervalTimer->StartRead();
+}
+
+void TGLT2Reader::StartOptions()
+{
+    if (!FOption)
+        return;
+    FOption->Execute();
+    for (int i = 0; i < FTabs->count(); ++i)
+        if (auto *view = dynamic_cast<TAbstructCounterForm *>(FTabs->widget(i)))
+            view->RenameColumns();
+}
+
+void TGLT2Reader::SelectLanguage(const QString &name)
+{
+    SetLang(FDataBase.get(), FLanguageMenu, name, [this](const QString &picked) { SelectLanguage(picked); });
+    ApplyTexts();
+}
+
+void TGLT2Reader::StartHelp()
+{
+    OpenHelpFile();
+}
+
+void TGLT2Reader::MinuteClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int minute = now.time().minute();
+    if (minute == FLastMinute || !FIntervalTimer)
+        return;
+    // A minute that passes while the clock is paused is never handed over.
+    FLastMinute = minute;
+    if (!FStopAutoReadTimer)
+        FIntervalTimer->AddTime(now.date().day(), now.time().hour(), minute);
+}
+
+QStringList TGLT2Reader::LogRows() const
+{
+    return FLogTree->Rows();
+}
+
+void TGLT2Reader::ClearLog()
+{
+    FLogTree->clear();
+}
+
+void TGLT2Reader::SaveLog()
+{
+    const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.log;;*.*"));
+    if (!name.isEmpty())
+        SaveLogFile(name, LogRows());
+}

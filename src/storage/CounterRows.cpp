@@ -1,0 +1,55 @@
+#include "storage/CounterRows.h"
+
+#include "storage/CounterDB.h"
+
+namespace {
+
+// The value of a column when the row has it, else `missing`.
+template <class T, class Read>
+T Column(const TCursor &row, const char *name, T missing, Read read)
+{
+    const int index = row.FieldIndex(QLatin1String(name));
+    return index < 0 ? missing : read(row.Fields(index));
+}
+
+qint64 Int(const TField &f) { return f.AsInt64(); }
+QString Text(const TField &f) { return f.AsTrimmed(); }
+
+} // namespace
+
+TCounterData ReadCounterRow(const TCursor &row)
+{
+    TCounterData c;
+    c.ID = Column(row, "ID", qint64(0), Int);
+    c.node = Column(row, "NODE", qint64(0), Int);
+    c.name = Column(row, "NAME", QString(), Text);
+    c.ctype = std::uint8_t(Column(row, "TYPE", qint64(0), Int));
+    c.number = Column(row, "NUMBER", QString(), Text).left(10);
+    c.address = std::uint8_t(Column(row, "ADDRESS", qint64(0), Int));
+    c.parity = TParity(Column(row, "PARITY", qint64(0), Int));
+    c.databits = TDataBits(Column(row, "DATABITS", qint64(dbEight), Int));
+    c.stopbits = TStopBits(Column(row, "STOPBITS", qint64(0), Int));
+    c.boudrate = TBaudRate(Column(row, "BOUDRATE", qint64(br9600), Int));
+    c.dtr = TDTRFlowControl(Column(row, "DTR", qint64(0), Int));
+    c.rts = TRTSFlowControl(Column(row, "RTS", qint64(0), Int));
+    c.comport = Column(row, "COMPORT", QString(), Text);
+    c.rdList = Column(row, "RDLIST", qint64(0), Int);
+    c.LastRead = Column(row, "LASTREAD", QDateTime(), [](const TField &f) { return f.AsDateTime(); });
+    c.ReadInterval = std::int32_t(Column(row, "READINTERVAL", qint64(0), Int));
+    c.LineType = std::int16_t(Column(row, "LINETYPE", qint64(0), Int));
+    c.LineID = Column(row, "LINEID", qint64(0), Int);
+    c.phone = Column(row, "PHONE", QString(), Text).left(20);
+    c.TCPIP = Column(row, "IP4ADRES", QString(), Text);
+    c.TCPIPPort = std::uint16_t(Column(row, "IP4PORT", qint64(0), Int));
+    c.EType = std::uint8_t(Column(row, "ETYPE", qint64(0), Int));
+    return c;
+}
+
+QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter)
+{
+    QList<TCounterData> rows;
+    TSelect q(db, kCounterSelect + filter + QStringLiteral(" order by a.id;"));
+    for (; !q->Eof(); q->Next())
+        rows << ReadCounterRow(*q);
+    return rows;
+}

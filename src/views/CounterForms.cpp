@@ -1,0 +1,28 @@
+#include "views/CounterForm.h"
+
+#include <QHash>
+
+namespace {
+
+// The views of the meter kinds, by COUNTER.TYPE.
+QHash<int, TCounterFormCreator> &Creators()
+{
+    static QHash<int, TCounterFormCreator> creators;
+    return creators;
+}
+
+} // namespace
+
+TAbstructCounterForm *CreateCounterForm(int kind, QWidget *parent)
+{
+    const TCounterFormCreator creator = Creators().value(kind);
+    return creator ? creator(parent) : nullptr;
+}
+
+void RegisterCounterForm(int kind, TCounterFormCreator creator)
+{
+    if (creator)
+        Creators().insert(kind, std::move(creator));
+    else
+        Creators().remove(kind);
+}
