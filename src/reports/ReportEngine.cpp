@@ -284,7 +284,8 @@ private:
                 ++index;
                 try {
                     cp.Expr = ParseExpression(part.Text, *this);
-                    const bool alone = cp.Expr->NodeKind == TExprNode::Kind::SysVar && cp.Expr->Sys == TSysVar::TotalPages;
+                    const bool alone = cp.Expr->NodeKind == TExprNode::Kind::SysVar && cp.Expr->Sys == TSysVar::TotalPages
+                                    && cp.Format.Kind == TFormatKind::Text && !view.HideZeros;
                     FTotalPagesComputed |= cp.Expr->UsesTotalPages() && !alone;
                 } catch (const TExprError &e) {
                     cp.Error = ErrorText(part.Text, e.Message());
