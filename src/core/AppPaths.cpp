@@ -16,3 +16,13 @@ QString AppFile(const QString &name)
 {
     return QDir(AppDir()).filePath(name);
 }
+
+QString GetRepDir()
+{
+    return AppFile(QStringLiteral("rep")) + u'/';
+}
+
+QString GetSynhroFile()
+{
+    return AppFile(QStringLiteral("reports/synhro.txt"));
+}

@@ -8,3 +8,10 @@ QString AppDir();
 
 // AppDir() joined with a relative name.
 QString AppFile(const QString &name);
+
+// The folder of report templates ("rep" beside the executable), with a
+// trailing slash.
+QString GetRepDir();
+
+// The synchronisation file of the FTP distribution (reports/synhro.txt).
+QString GetSynhroFile();

@@ -20,3 +20,19 @@ inline constexpr std::array<const char *, 49> kGlt2FieldNames = {
 inline constexpr int kFirstIntegerField = 29;
 
 inline constexpr std::int64_t FieldBit(int position) { return std::int64_t(1) << position; }
+
+// The channel name of a bit in the GLT-2K numbering, which has no E4: DT to
+// E3 keep their bits, every later name sits one bit lower. Empty when the
+// bit names no channel.
+inline QString Glt2KFieldName(int bit)
+{
+    if (bit < 0 || bit > 47)
+        return {};
+    return QString::fromLatin1(kGlt2FieldNames[bit < 4 ? bit : bit + 1]);
+}
+
+// The channel name of a bit in the GLT-2 numbering; empty when none.
+inline QString Glt2FieldName(int bit)
+{
+    return bit >= 0 && bit < int(kGlt2FieldNames.size()) ? QString::fromLatin1(kGlt2FieldNames[bit]) : QString();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// The description of one column of a meter's stored table.
+struct TFieldInfo {
+    std::int64_t fType = 0;       // channel mask; 2 for a computed column
+    QString FName;                // column name (E1, T3 …) or a computed column's caption
+    std::uint8_t FNum = 0;        // FIELDINFO.NUM; 0 for a computed column
+    std::int32_t FWidth = 0;      // pixels
+    std::uint8_t FVisible = 1;    // 1 shown (and charted)
+    std::uint8_t FRazr = 0;       // resolution code
+    std::uint16_t FAutoType = 0;  // 0 for a stored column, else the computed column's kind
+};
+
+// The column descriptions of one table kind of one meter, in column order.
+class TFieldInfoCollection {
+public:
+    int Count() const { return int(FItems.size()); }
+    TFieldInfo &Items(int index) { return FItems[index]; }
+    const TFieldInfo &Items(int index) const { return FItems[index]; }
+    TFieldInfo &Add() { return FItems.emplace_back(); }
+    TFieldInfo &Insert(int index) { return *FItems.emplace(FItems.begin() + index); }
+    void Clear() { FItems.clear(); }
+
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    QList<TFieldInfo> FItems;
+};
