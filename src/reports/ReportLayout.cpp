@@ -14,3 +14,36 @@ QFont TFontSpec::ToQFont() const
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
+
+const TViewLayout *FindView(const TReportLayout &layout, const QString &name)
+{
+    for (const TPageLayout &page : layout.Pages) {
+        for (const TBandLayout &band : page.Bands)
+            for (const TViewLayout &view : band.Views)
+                if (view.Name == name)
+                    return &view;
+        for (const TViewLayout &view : page.Views)
+            if (view.Name == name)
+                return &view;
+    }
+    return nullptr;
+}
+
+const TBandLayout *FindBand(const TReportLayout &layout, const QString &name)
+{
+    for (const TPageLayout &page : layout.Pages)
+        for (const TBandLayout &band : page.Bands)
+            if (band.Name == name)
+                return &band;
+    return nullptr;
+}
+
+const TBandLayout *BandOfView(const TReportLayout &layout, const QString &name)
+{
+    for (const TPageLayout &page : layout.Pages)
+        for (const TBandLayout &band : page.Bands)
+            for (const TViewLayout &view : band.Views)
+                if (view.Name == name)
+                    return &band;
+    return nullptr;
+}

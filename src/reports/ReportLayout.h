@@ -166,3 +166,9 @@ struct TReportLayout {
     QStringList DataSetNames;   // the data sets the template declares
     bool operator==(const TReportLayout &) const = default;
 };
+
+// The named object or band of a layout, or null.
+const TViewLayout *FindView(const TReportLayout &layout, const QString &name);
+const TBandLayout *FindBand(const TReportLayout &layout, const QString &name);
+// The band that holds the named object, or null.
+const TBandLayout *BandOfView(const TReportLayout &layout, const QString &name);

@@ -9,25 +9,6 @@
 
 namespace {
 
-const TViewLayout *FindView(const TReportLayout &layout, const QString &name)
-{
-    for (const TPageLayout &page : layout.Pages)
-        for (const TBandLayout &band : page.Bands)
-            for (const TViewLayout &view : band.Views)
-                if (view.Name == name)
-                    return &view;
-    return nullptr;
-}
-
-const TBandLayout *FindBand(const TReportLayout &layout, const QString &name)
-{
-    for (const TPageLayout &page : layout.Pages)
-        for (const TBandLayout &band : page.Bands)
-            if (band.Name == name)
-                return &band;
-    return nullptr;
-}
-
 class TemplateEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
