@@ -2,18 +2,27 @@
 
 #include "core/CounterData.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 
+class QDateTime;
+class QLabel;
+class QTimer;
 class TCounterDB;
 
 // The view of one meter, shown in a tab of the main window. The main window
 // binds it to its meter (FData, FDataBase), calls FirstBuildTree once and
 // then the commands below.
+//
+// Every view shows a state picture (top right). While an exchange runs the
+// picture blinks every 500 ms between "ON" and "ONREAD" (reading,
+// FOffOnReal 2) or "ONWRITE" (writing, FOffOnReal 3).
 class TAbstructCounterForm : public QWidget {
 public:
-    explicit TAbstructCounterForm(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit TAbstructCounterForm(QWidget *parent = nullptr);
+    ~TAbstructCounterForm() override;
 
     PCounterData FData;
     TCounterDB *FDataBase = nullptr;
@@ -24,10 +33,31 @@ public:
     virtual void ReadData() = 0;
     // Stops a running reading.
     virtual void StopRead() = 0;
+    // Deletes the meter's stored GLT-2 family data older than the day of delDate.
+    virtual void DelData(const QDateTime &delDate);
     // The units of the settings changed: captions follow.
     virtual void RenameColumns() {}
     // The interface language changed: every text is looked up again.
     virtual void ApplyTexts() {}
+
+    // The state picture shown now.
+    QPixmap Picture() const;
+
+protected:
+    // Starts the blinking of an exchange (2 reading, 3 writing).
+    void StartBlink(int kind);
+    // Ends it and shows pOff, or pOnError after a failed exchange.
+    void StopBlink(bool failed = false);
+    void ShowPicture(const QPixmap &picture);
+    // The blink step, every 500 ms while an exchange runs.
+    void BlinkStep();
+
+    QLabel *read;
+    QPixmap pOff, pOn, pOnRead, pOnError, pOnWrite;
+    QTimer *readTimer;
+    quint16 FOffOn = 1;
+    quint16 FOffOnReal = 0;
+    bool FError = false;
 };
 
 // Makes the view of one meter kind.

@@ -1,0 +1,66 @@
+#include "views/CounterForm.h"
+
+#include "storage/MeterLookups.h"
+#include "views/StatePictures.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QTimer>
+
+TAbstructCounterForm::TAbstructCounterForm(QWidget *parent)
+    : QWidget(parent), read(new QLabel(this)), pOff(StatePicture(QStringLiteral("OFF"))),
+      pOn(StatePicture(QStringLiteral("ON"))), pOnRead(StatePicture(QStringLiteral("ONREAD"))),
+      pOnError(StatePicture(QStringLiteral("ONERROR"))), pOnWrite(StatePicture(QStringLiteral("ONWRITE"))),
+      readTimer(new QTimer(this))
+{
+    read->setFixedSize(180, 63);
+    ShowPicture(pOff);
+    readTimer->setInterval(500);
+    connect(readTimer, &QTimer::timeout, this, &TAbstructCounterForm::BlinkStep);
+}
+
+TAbstructCounterForm::~TAbstructCounterForm() = default;
+
+QPixmap TAbstructCounterForm::Picture() const
+{
+    return read->pixmap();
+}
+
+void TAbstructCounterForm::ShowPicture(const QPixmap &picture)
+{
+    read->setPixmap(picture);
+}
+
+void TAbstructCounterForm::StartBlink(int kind)
+{
+    FOffOnReal = quint16(kind);
+    FOffOn = 1;
+    ShowPicture(pOn);
+    readTimer->start();
+}
+
+void TAbstructCounterForm::StopBlink(bool failed)
+{
+    readTimer->stop();
+    ShowPicture(failed ? pOnError : pOff);
+}
+
+void TAbstructCounterForm::BlinkStep()
+{
+    if (FOffOn == 1) {
+        if (FOffOnReal == 2)
+            ShowPicture(pOnRead);
+        else if (FOffOnReal == 3)
+            ShowPicture(pOnWrite);
+        FOffOn = 2;
+    } else {
+        ShowPicture(pOn);
+        FOffOn = 1;
+    }
+}
+
+void TAbstructCounterForm::DelData(const QDateTime &delDate)
+{
+    if (FDataBase && FData)
+        DelGlt2Data(*FDataBase, FData->ID, delDate);
+}

@@ -1,0 +1,61 @@
+#include "views/CounterForm.h"
+#include "views/StatePictures.h"
+
+#include "support/TestDatabase.h"
+#include "support/TestWait.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The smallest view: the base with its picture and blinking.
+class TPlainView : public TAbstructCounterForm {
+public:
+    using TAbstructCounterForm::TAbstructCounterForm;
+    void FirstBuildTree() override {}
+    void ReadData() override { StartBlink(2); }
+    void StopRead() override { StopBlink(); }
+    void Write() { StartBlink(3); }
+    void Fail() { StopBlink(true); }
+};
+
+bool Shows(const TPlainView &view, const char *name)
+{
+    return view.Picture().toImage() == StatePicture(QLatin1String(name)).toImage();
+}
+
+TEST(CounterForm, ThePictureBlinksWhileAnExchangeRuns)
+{
+    TPlainView view;
+    EXPECT_TRUE(Shows(view, "OFF"));
+    view.ReadData();
+    EXPECT_TRUE(Shows(view, "ON"));
+    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ONREAD"); }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ON"); }, 2000));
+    view.StopRead();
+    EXPECT_TRUE(Shows(view, "OFF"));
+    WaitFor([] { return false; }, 700);
+    EXPECT_TRUE(Shows(view, "OFF"));   // the timer is off
+
+    view.Write();
+    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ONWRITE"); }, 2000));
+    view.Fail();
+    EXPECT_TRUE(Shows(view, "ONERROR"));
+}
+
+TEST(CounterForm, DelDataDeletesTheMetersOlderRows)
+{
+    TTestDatabase file;
+    file.Db().UpdateIBQuery("INSERT INTO GLT2DAYSDATA (CID, DT) VALUES (3, '01.01.2024');");
+    file.Db().UpdateIBQuery("INSERT INTO GLT2DAYSDATA (CID, DT) VALUES (3, '05.01.2024');");
+    TPlainView view;
+    view.FDataBase = &file.Db();
+    view.FData = std::make_shared<TCounterData>();
+    view.FData->ID = 3;
+    view.DelData(QDateTime(QDate(2024, 1, 5), QTime(12, 0)));
+    EXPECT_EQ(file.Value("SELECT COUNT(*) FROM GLT2DAYSDATA;"), QStringLiteral("1"));
+}
+
+} // namespace
