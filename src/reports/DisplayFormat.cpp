@@ -153,7 +153,7 @@ bool ToDateTime(const QVariant &value, QDateTime &dateTime)
 }
 
 // One conversion of a Format pattern: %[index:][-][width][.precision]type.
-struct TFormatSpec {
+struct TConversion {
     int Index = -1;
     bool Left = false;
     int Width = 0;
@@ -170,65 +170,65 @@ int ReadDigits(const QString &s, qsizetype &i)
 }
 
 // The end of the conversion at `percent`, or -1 when it is not one.
-qsizetype ParseFormatSpec(const QString &s, qsizetype percent, TFormatSpec &spec)
+qsizetype ParseConversion(const QString &s, qsizetype percent, TConversion &conversion)
 {
     qsizetype i = percent + 1;
     if (i < s.size() && s[i] == u'%') {
-        spec.Type = u'%';
+        conversion.Type = u'%';
         return i + 1;
     }
     qsizetype j = i;
     const int number = ReadDigits(s, j);
     if (j > i && j < s.size() && s[j] == u':') {
-        spec.Index = number;
+        conversion.Index = number;
         i = j + 1;
     }
     if (i < s.size() && s[i] == u'-') {
-        spec.Left = true;
+        conversion.Left = true;
         ++i;
     }
-    spec.Width = qMin(ReadDigits(s, i), 1000);
+    conversion.Width = qMin(ReadDigits(s, i), 1000);
     if (i < s.size() && s[i] == u'.') {
         ++i;
-        spec.Precision = qMin(ReadDigits(s, i), 30);
+        conversion.Precision = qMin(ReadDigits(s, i), 30);
     }
     if (i >= s.size() || !QStringLiteral("dDuUeEfFgGnNmMpPsSxX").contains(s[i]))
         return -1;
-    spec.Type = s[i].toLower();
+    conversion.Type = s[i].toLower();
     return i + 1;
 }
 
-QString FormatSpecValue(const TFormatSpec &spec, const QVariant &value, const TFormatSettings &fs)
+QString FormatConversion(const TConversion &conversion, const QVariant &value, const TFormatSettings &fs)
 {
-    const bool hasPrecision = spec.Precision >= 0;
-    const int precision = qMax(spec.Precision, 0);
+    const bool hasPrecision = conversion.Precision >= 0;
+    const int precision = qMax(conversion.Precision, 0);
     double number = 0;
     const bool numeric = ToNumber(value, number);
     QString text;
-    if (spec.Type == u's' || (!numeric && spec.Type != u'x')) {
+    if (conversion.Type == u's' || (!numeric && conversion.Type != u'x')) {
         text = ValueToText(value, fs);
         if (hasPrecision)
             text.truncate(precision);
-    } else if (spec.Type == u'd' || spec.Type == u'u' || spec.Type == u'x') {
+    } else if (conversion.Type == u'd' || conversion.Type == u'u' || conversion.Type == u'x') {
         const qint64 whole = std::llround(number);
-        text = spec.Type == u'x' ? QString::number(static_cast<quint64>(whole), 16).toUpper() : QString::number(qAbs(whole));
+        text = conversion.Type == u'x' ? QString::number(static_cast<quint64>(whole), 16).toUpper() : QString::number(qAbs(whole));
         while (text.size() < precision)
             text.prepend(u'0');
-        if (whole < 0 && spec.Type != u'x')
+        if (whole < 0 && conversion.Type != u'x')
             text.prepend(u'-');
-    } else if (spec.Type == u'f') {
+    } else if (conversion.Type == u'f') {
         text = Fixed(number, hasPrecision ? precision : 2, false, fs);
-    } else if (spec.Type == u'n') {
+    } else if (conversion.Type == u'n') {
         text = Fixed(number, hasPrecision ? precision : 2, true, fs);
-    } else if (spec.Type == u'm') {
+    } else if (conversion.Type == u'm') {
         text = Fixed(number, hasPrecision ? precision : 2, true, fs) + u' ' + fs.CurrencySymbol;
-    } else if (spec.Type == u'e') {
+    } else if (conversion.Type == u'e') {
         text = Scientific(number, hasPrecision ? precision : 15, fs);
     } else {   // g, p
         text = General(number, hasPrecision && precision > 0 ? precision : 15, fs);
     }
-    if (text.size() < spec.Width)
-        text = spec.Left ? text.leftJustified(spec.Width) : text.rightJustified(spec.Width);
+    if (text.size() < conversion.Width)
+        text = conversion.Left ? text.leftJustified(conversion.Width) : text.rightJustified(conversion.Width);
     return text;
 }
 
@@ -424,20 +424,20 @@ QString FormatArgs(const QString &pattern, const QVariantList &args, const TForm
             break;
         }
         out += QStringView(pattern).mid(pos, percent - pos);
-        TFormatSpec spec;
-        const qsizetype end = ParseFormatSpec(pattern, percent, spec);
+        TConversion conversion;
+        const qsizetype end = ParseConversion(pattern, percent, conversion);
         if (end < 0)
             throw bad();
         pos = end;
-        if (spec.Type == u'%') {
+        if (conversion.Type == u'%') {
             out += u'%';
             continue;
         }
-        const int index = spec.Index >= 0 ? spec.Index : next;
+        const int index = conversion.Index >= 0 ? conversion.Index : next;
         if (index >= args.size())
             throw std::invalid_argument(QStringLiteral("формату «%1» не хватает значений").arg(pattern).toStdString());
         next = index + 1;
-        out += FormatSpecValue(spec, args[index], fs);
+        out += FormatConversion(conversion, args[index], fs);
         converted = true;
     }
     if (!converted)

@@ -9,8 +9,8 @@ QString Decimals(int n) { return n > 0 ? u'.' + QString(qMin(n, 20), u'0') : QSt
 
 QString FromDelphiFormat(const QString &pattern)
 {
-    static const QRegularExpression spec(QStringLiteral(R"(%(?:\d+:)?-?\d*(?:\.(\d+))?([dufngemDUFNGEM]))"));
-    const auto m = spec.match(pattern);
+    static const QRegularExpression conversion(QStringLiteral(R"(%(?:\d+:)?-?\d*(?:\.(\d+))?([dufngemDUFNGEM]))"));
+    const auto m = conversion.match(pattern);
     if (!m.hasMatch())
         return QStringLiteral("General");
     const bool hasPrecision = !m.captured(1).isEmpty();

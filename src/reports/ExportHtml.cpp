@@ -12,7 +12,7 @@ namespace {
 QString Px(double v) { return QString::number(v, 'f', 2) + QStringLiteral("px"); }
 QString Css(const QColor &c) { return c.name(QColor::HexRgb); }
 
-QString BorderCss(const TFrameSpec &frame)
+QString BorderCss(const TReportFrame &frame)
 {
     const QString style = frame.Style == TLineStyle::Dash || frame.Style == TLineStyle::DashDot
                                   || frame.Style == TLineStyle::DashDotDot
@@ -23,7 +23,7 @@ QString BorderCss(const TFrameSpec &frame)
     return Px(frame.Width) + u' ' + style + u' ' + Css(frame.Color);
 }
 
-QString FrameCss(const TFrameSpec &frame)
+QString FrameCss(const TReportFrame &frame)
 {
     QString css;
     static constexpr std::pair<int, const char *> sides[] = {{fsLeft, "left"}, {fsRight, "right"}, {fsTop, "top"}, {fsBottom, "bottom"}};

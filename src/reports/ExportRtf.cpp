@@ -79,7 +79,7 @@ private:
     std::map<QRgb, int> FColors;
 };
 
-QByteArray Border(const char *side, const TFrameSpec &frame, TTables &tables)
+QByteArray Border(const char *side, const TReportFrame &frame, TTables &tables)
 {
     const char *style = frame.Style == TLineStyle::Dash     ? "\\brdrdash"
                       : frame.Style == TLineStyle::Dot      ? "\\brdrdot"

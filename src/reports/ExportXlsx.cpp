@@ -19,7 +19,7 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr int kMaxPageBreaks = 1023;
 
-uint8_t BorderStyle(const TFrameSpec &frame)
+uint8_t BorderStyle(const TReportFrame &frame)
 {
     switch (frame.Style) {
     case TLineStyle::Dash:
@@ -76,7 +76,7 @@ public:
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, Rgb(view.Fill));
         }
-        const TFrameSpec &frame = view.Frame;
+        const TReportFrame &frame = view.Frame;
         const uint8_t style = BorderStyle(frame);
         const lxw_color_t color = Rgb(frame.Color);
         if (frame.Sides & fsLeft) {

@@ -102,7 +102,7 @@ int ReadSet(const QString &text, const std::initializer_list<const char *> &name
     return bits;
 }
 
-TFontSpec ReadFont(const TTemplateNode &node, const TFontSpec &parent)
+TReportFont ReadFont(const TTemplateNode &node, const TReportFont &parent)
 {
     const QString parentFont = node.Attr(QStringLiteral("ParentFont"));
     const bool own = IsFalse(parentFont) || (parentFont.isEmpty() && (node.Has(QStringLiteral("Font.Name"))
@@ -111,7 +111,7 @@ TFontSpec ReadFont(const TTemplateNode &node, const TFontSpec &parent)
                                                                        || node.Has(QStringLiteral("Font.Style"))));
     if (!own)
         return parent;
-    TFontSpec font = parent;
+    TReportFont font = parent;
     font.Family = node.Attr(QStringLiteral("Font.Name"), parent.Family);
     if (node.Has(QStringLiteral("Font.Height"))) {
         const double h = node.Number(QStringLiteral("Font.Height"), -parent.PixelHeight);
@@ -144,9 +144,9 @@ TLineStyle ReadLineStyle(const QString &text)
     return TLineStyle::Solid;
 }
 
-TFrameSpec ReadFrame(const TTemplateNode &node)
+TReportFrame ReadFrame(const TTemplateNode &node)
 {
-    TFrameSpec frame;
+    TReportFrame frame;
     frame.Sides = ReadSet(node.Attr(QStringLiteral("Frame.Typ")), {"ftLeft", "ftRight", "ftTop", "ftBottom"}) & 15;
     frame.Width = qBound(0.1, node.Number(QStringLiteral("Frame.Width"), 1), 50.0);
     frame.Color = ReadTColor(node.Attr(QStringLiteral("Frame.Color")), Qt::black);
@@ -280,7 +280,7 @@ void ReadShapeKind(const TTemplateNode &node, TViewLayout &view)
     view.Curve = node.Number(QStringLiteral("Curve"), 0);
 }
 
-bool ReadView(const TTemplateNode &node, const TFontSpec &parentFont, TReadContext &ctx, TViewLayout &view)
+bool ReadView(const TTemplateNode &node, const TReportFont &parentFont, TReadContext &ctx, TViewLayout &view)
 {
     bool known = false;
     for (const auto &[name, kind] : kViews)
@@ -334,7 +334,7 @@ bool ReadView(const TTemplateNode &node, const TFontSpec &parentFont, TReadConte
     return true;
 }
 
-void ReadBand(const TTemplateNode &node, TBandKind kind, const TFontSpec &pageFont, TReadContext &ctx,
+void ReadBand(const TTemplateNode &node, TBandKind kind, const TReportFont &pageFont, TReadContext &ctx,
               TBandLayout &band)
 {
     ctx.NoteProperties(node);
@@ -354,7 +354,7 @@ void ReadBand(const TTemplateNode &node, TBandKind kind, const TFontSpec &pageFo
     band.DataSetName = node.Attr(QStringLiteral("DataSetName"), node.Attr(QStringLiteral("DataSet")));
     band.RowCount = qMax(0, node.Integer(QStringLiteral("RowCount")));
     band.Condition = node.Attr(QStringLiteral("Condition"));
-    const TFontSpec font = ReadFont(node, pageFont);
+    const TReportFont font = ReadFont(node, pageFont);
     for (const TTemplateNode &child : node.Children) {
         TViewLayout view;
         if (ReadView(child, font, ctx, view))
@@ -381,7 +381,7 @@ void ReadPage(const TTemplateNode &node, TReadContext &ctx, TPageLayout &page)
     for (double *margin : {&page.TopMargin, &page.BottomMargin})
         *margin = qBound(0.0, *margin, page.PaperHeight / 3);
     page.TitleBeforeHeader = !IsFalse(node.Attr(QStringLiteral("TitleBeforeHeader")));
-    const TFontSpec pageFont = ReadFont(node, TFontSpec());
+    const TReportFont pageFont = ReadFont(node, TReportFont());
     for (const TTemplateNode &child : node.Children) {
         TBandKind kind;
         if (BandKindOf(child.ClassName, kind)) {

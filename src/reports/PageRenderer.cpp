@@ -10,7 +10,7 @@
 #include <cmath>
 #include <tuple>
 
-QPen FramePen(const TFrameSpec &frame)
+QPen FramePen(const TReportFrame &frame)
 {
     QPen pen(frame.Color, frame.Width);
     pen.setCapStyle(Qt::FlatCap);
@@ -98,21 +98,21 @@ namespace {
 
 // A side of a memo frame: a horizontal or vertical segment and its pen.
 struct TSegment {
-    const TFrameSpec *Frame;
+    const TReportFrame *Frame;
     bool Horizontal;
     double At;      // y of a horizontal segment, x of a vertical one
     double From;
     double To;
 };
 
-bool SamePen(const TFrameSpec &a, const TFrameSpec &b)
+bool SamePen(const TReportFrame &a, const TReportFrame &b)
 {
     return a.Width == b.Width && a.Color == b.Color && a.Style == b.Style;
 }
 
 void CollectFrame(const TPreparedObject &o, std::vector<TSegment> &segments)
 {
-    const TFrameSpec &f = o.View->Frame;
+    const TReportFrame &f = o.View->Frame;
     const QRectF &r = o.Rect;
     if (f.Sides & fsTop)
         segments.push_back({&f, true, r.top(), r.left(), r.right()});
@@ -188,7 +188,7 @@ void TPageRenderer::PaintObject(QPainter &painter, const TPreparedObject &object
 
 void TPageRenderer::PaintFrame(QPainter &painter, const TViewLayout &view, const QRectF &r)
 {
-    const TFrameSpec &frame = view.Frame;
+    const TReportFrame &frame = view.Frame;
     if (!frame.Sides)
         return;
     painter.setPen(FramePen(frame));

@@ -36,4 +36,4 @@ private:
 };
 
 // A pen for a frame or line of the template.
-QPen FramePen(const TFrameSpec &frame);
+QPen FramePen(const TReportFrame &frame);

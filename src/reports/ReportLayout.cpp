@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-QFont TFontSpec::ToQFont() const
+QFont TReportFont::ToQFont() const
 {
     QFont font(Family);
     font.setPixelSize(qMax(1, static_cast<int>(std::lround(PixelHeight))));

@@ -32,7 +32,7 @@ enum class TFormatKind { Text, Numeric, DateTime, Boolean };
 
 enum TFrameSide : int { fsLeft = 1, fsRight = 2, fsTop = 4, fsBottom = 8 };
 
-struct TFontSpec {
+struct TReportFont {
     QString Family = QStringLiteral("Arial");
     double PixelHeight = 13;   // character height in template pixels
     bool Bold = false;
@@ -45,15 +45,15 @@ struct TFontSpec {
     // A font sized in pixels, so that it scales with the painter and measures
     // the same on every device.
     QFont ToQFont() const;
-    bool operator==(const TFontSpec &) const = default;
+    bool operator==(const TReportFont &) const = default;
 };
 
-struct TFrameSpec {
+struct TReportFrame {
     int Sides = 0;   // TFrameSide bits
     double Width = 1;
     QColor Color = Qt::black;
     TLineStyle Style = TLineStyle::Solid;
-    bool operator==(const TFrameSpec &) const = default;
+    bool operator==(const TReportFrame &) const = default;
 };
 
 // How a memo shows its values. Empty separators take the report's defaults.
@@ -72,14 +72,14 @@ struct TViewLayout {
     QRectF Rect;   // relative to the band (to the printable area for page objects)
     bool Visible = true;
     QColor Fill;   // invalid: transparent
-    TFrameSpec Frame;
+    TReportFrame Frame;
 
     // Memos
     QString Text;
     bool AllowExpressions = true;
     QString OpenDelimiter = QStringLiteral("[");
     QString CloseDelimiter = QStringLiteral("]");
-    TFontSpec Font;
+    TReportFont Font;
     THAlign HAlign = THAlign::Left;
     TVAlign VAlign = TVAlign::Top;
     bool WordWrap = true;

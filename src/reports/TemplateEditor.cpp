@@ -172,7 +172,7 @@ bool TTemplateEditor::SetText(const QString &name, const QString &text)
     return Done();
 }
 
-bool TTemplateEditor::SetFont(const QString &name, const TFontSpec &font)
+bool TTemplateEditor::SetFont(const QString &name, const TReportFont &font)
 {
     TTemplateNode *node = Object(name, true);
     if (!node)
@@ -188,7 +188,7 @@ bool TTemplateEditor::SetFont(const QString &name, const TFontSpec &font)
     return Done();
 }
 
-bool TTemplateEditor::SetFrame(const QString &name, const TFrameSpec &frame)
+bool TTemplateEditor::SetFrame(const QString &name, const TReportFrame &frame)
 {
     TTemplateNode *node = Object(name, false);
     if (!node)

@@ -21,8 +21,8 @@ public:
 
     bool SetGeometry(const QString &name, const QRectF &rect);
     bool SetText(const QString &name, const QString &text);
-    bool SetFont(const QString &name, const TFontSpec &font);
-    bool SetFrame(const QString &name, const TFrameSpec &frame);
+    bool SetFont(const QString &name, const TReportFont &font);
+    bool SetFrame(const QString &name, const TReportFrame &frame);
     bool SetAlignment(const QString &name, THAlign horizontal, TVAlign vertical);
     bool SetWordWrap(const QString &name, bool wrap);
     bool SetDisplayFormat(const QString &name, const TDisplayFormat &format);

@@ -80,8 +80,9 @@ TEST(DefaultTemplates, EachPreparesWithTheSampleDataWithoutAComplaint)
             QFile file(QStringLiteral(NIVAR_BIN_DIR "/rep/") + QLatin1String(c.Name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QString xml = QString::fromUtf8(file.readAll());
-            if (xml.contains(name + QStringLiteral(".&#34;")))
+            if (xml.contains(name + QStringLiteral(".&#34;"))) {
                 EXPECT_TRUE(report.Layout()->DataSetNames.contains(name)) << name.toStdString();
+            }
         }
     }
 }

@@ -76,13 +76,15 @@ TEST(Prepare, PagesBreakAndRepeatTheirHeadersAndFooters)
     for (size_t p = 0; p < r.Pages.size(); ++p) {
         SCOPED_TRACE(p);
         QStringList texts = PageTexts(r.Pages[p]);
-        if (p == 0)
+        if (p == 0) {
             EXPECT_EQ(texts.takeFirst(), QStringLiteral("Титул"));
+        }
         EXPECT_EQ(texts.takeFirst(), QStringLiteral("Шапка страницы"));
         EXPECT_EQ(texts.takeFirst(), QStringLiteral("Заголовок"));
         EXPECT_EQ(texts.takeLast(), QStringLiteral("Страница %1 из 4").arg(p + 1));
-        if (p == 3)
+        if (p == 3) {
             EXPECT_EQ(texts.takeLast(), QStringLiteral("Конец"));
+        }
         for (const QString &text : texts)
             EXPECT_EQ(text, QStringLiteral("Строка %1").arg(line++));
         // Nothing reaches into the page footer.

@@ -35,12 +35,12 @@ protected:
 TEST_F(TemplateEditorTest, EditsOfAMemoAreSavedAndReadBack)
 {
     EXPECT_FALSE(FEditor.Modified());
-    TFontSpec font;
+    TReportFont font;
     font.Family = QStringLiteral("Times New Roman");
     font.PixelHeight = 16;
     font.Bold = true;
     font.Color = QColor(0, 0, 255);
-    TFrameSpec frame;
+    TReportFrame frame;
     frame.Sides = fsTop | fsBottom;
     frame.Width = 1.5;
     frame.Style = TLineStyle::Dash;

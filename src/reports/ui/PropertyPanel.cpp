@@ -254,7 +254,7 @@ void TPropertyPanel::ApplyFont()
     const TViewLayout *view = FindView(*layout, FName);
     if (FLoading || !view)
         return;
-    TFontSpec font = view->Font;
+    TReportFont font = view->Font;
     // The box shows the font the system substitutes (Arial may show as
     // another family); the template keeps its own name unless the user picks one.
     if (sender() == FFont)
@@ -272,7 +272,7 @@ void TPropertyPanel::ApplyFrame()
     const TViewLayout *view = FindView(*layout, FName);
     if (FLoading || !view)
         return;
-    TFrameSpec frame = view->Frame;
+    TReportFrame frame = view->Frame;
     frame.Sides = (FFrameLeft->isChecked() ? fsLeft : 0) | (FFrameTop->isChecked() ? fsTop : 0)
                 | (FFrameRight->isChecked() ? fsRight : 0) | (FFrameBottom->isChecked() ? fsBottom : 0);
     frame.Width = FFrameWidth->value();
