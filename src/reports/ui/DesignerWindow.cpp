@@ -23,20 +23,29 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <array>
-#include <utility>
 
 namespace {
 
 // The bands the designer offers, with their captions.
-const std::array<std::pair<TBandKind, const char *>, 12> kBandChoices{{
-    {TBandKind::ReportTitle, "Заголовок отчета"},   {TBandKind::ReportSummary, "Итоги отчета"},
-    {TBandKind::PageHeader, "Заголовок страницы"},  {TBandKind::PageFooter, "Подвал страницы"},
-    {TBandKind::ColumnHeader, "Заголовок колонок"}, {TBandKind::Header, "Заголовок данных"},
-    {TBandKind::MasterData, "Данные 1 уровня"},     {TBandKind::DetailData, "Данные 2 уровня"},
-    {TBandKind::SubdetailData, "Данные 3 уровня"},  {TBandKind::Footer, "Подвал данных"},
-    {TBandKind::GroupHeader, "Заголовок группы"},   {TBandKind::GroupFooter, "Подвал группы"},
-}};
+struct TBandChoice {
+    TBandKind Kind;
+    const char *Key;
+    const char *Caption;
+};
+constexpr TBandChoice kBandChoices[] = {
+    {TBandKind::ReportTitle, "rpBandTitle", "Заголовок отчета"},
+    {TBandKind::ReportSummary, "rpBandSummary", "Итоги отчета"},
+    {TBandKind::PageHeader, "rpBandPageHeader", "Заголовок страницы"},
+    {TBandKind::PageFooter, "rpBandPageFooter", "Подвал страницы"},
+    {TBandKind::ColumnHeader, "rpBandColumnHeader", "Заголовок колонок"},
+    {TBandKind::Header, "rpBandHeader", "Заголовок данных"},
+    {TBandKind::MasterData, "rpBandMaster", "Данные 1 уровня"},
+    {TBandKind::DetailData, "rpBandDetail", "Данные 2 уровня"},
+    {TBandKind::SubdetailData, "rpBandSubdetail", "Данные 3 уровня"},
+    {TBandKind::Footer, "rpBandFooter", "Подвал данных"},
+    {TBandKind::GroupHeader, "rpBandGroupHeader", "Заголовок группы"},
+    {TBandKind::GroupFooter, "rpBandGroupFooter", "Подвал группы"},
+};
 
 } // namespace
 
@@ -89,11 +98,9 @@ void TReportDesigner::BuildActions()
     bar->addAction(Tr("rpAddMemo", "Текст"), this, &TReportDesigner::AddMemo);
     bar->addAction(Tr("rpAddLine", "Линия"), this, &TReportDesigner::AddLine);
     auto *bands = new QMenu(this);
-    for (const auto &[kind, caption] : kBandChoices) {
-        const TBandKind k = kind;
-        bands->addAction(Tr(QStringLiteral("rpBand%1").arg(BandClassName(kind).mid(4)).toLatin1().constData(),
-                            QString::fromUtf8(caption)),
-                         this, [this, k] { AddBand(k); });
+    for (const TBandChoice &choice : kBandChoices) {
+        const TBandKind kind = choice.Kind;
+        bands->addAction(Tr(choice.Key, QString::fromUtf8(choice.Caption)), this, [this, kind] { AddBand(kind); });
     }
     auto *bandButton = new QToolButton(bar);
     bandButton->setText(Tr("rpAddBand", "Бэнд"));

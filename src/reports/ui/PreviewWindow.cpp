@@ -67,7 +67,8 @@ void TReportPreview::BuildToolBar()
     FPageBox = new QSpinBox(bar);
     FPageBox->setRange(PageCount() > 0 ? 1 : 0, qMax(1, PageCount()));
     bar->addWidget(FPageBox);
-    FPageCount = new QLabel(Tr("rpOfPages", " из %1 ").arg(PageCount()), bar);
+    FPageCount = new QLabel(Tr("rpOfPages", "из %1").arg(PageCount()), bar);
+    FPageCount->setContentsMargins(6, 0, 6, 0);
     bar->addWidget(FPageCount);
     connect(FPageBox, &QSpinBox::valueChanged, this, [this](int value) { ShowPage(value - 1); });
     bar->addAction(QStringLiteral("▶"), this, &TReportPreview::NextPage)->setToolTip(Tr("rpNextPage", "Следующая страница"));
