@@ -32,6 +32,10 @@ QString ValueToText(const QVariant &value, const TFormatSettings &fs = DefaultFo
 QString FormatValue(const QVariant &value, const TDisplayFormat &format,
                     const TFormatSettings &fs = DefaultFormatSettings());
 
+// Shortest text with `precision` significant digits; scientific outside the
+// fixed range, the exponent written as E-5 / E+20.
+QString FormatGeneral(double value, int precision, const TFormatSettings &fs = DefaultFormatSettings());
+
 // Delphi's FormatFloat: "#,##0.00", "0.###", "0.00E+00", sections for
 // positive;negative;zero, quoted literals.
 QString FormatFloat(const QString &mask, double value, const TFormatSettings &fs = DefaultFormatSettings());
@@ -59,3 +63,7 @@ QVariant GuessValue(const QString &text);
 
 // Whether a value is a number (integer or floating point).
 bool IsNumber(const QVariant &value);
+// A value as a number or a date when it is one or text that reads as one
+// (a date also from a day number counted from 30 December 1899).
+bool ValueToNumber(const QVariant &value, double &number);
+bool ValueToDateTime(const QVariant &value, QDateTime &dateTime);

@@ -1,10 +1,9 @@
 #include "reports/ReportEngine.h"
 
 #include "reports/Aggregates.h"
+#include "reports/BandBuilder.h"
 #include "reports/BandTree.h"
 #include "reports/DataSet.h"
-#include "reports/MemoGeometry.h"
-#include "reports/MemoText.h"
 
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
@@ -18,7 +17,7 @@ namespace {
 
 // Limits that stop a runaway data set or template instead of hanging.
 constexpr qsizetype kMaxPages = 20000;
-constexpr qint64 kMaxLines = 5'000'000;
+constexpr qint64 kMaxLines = 1'000'000;
 constexpr int kMaxVariableDepth = 32;
 
 // What a memo that prints the page count alone shows until the count is
@@ -26,49 +25,22 @@ constexpr int kMaxVariableDepth = 32;
 // compute with the count need a second pass.
 const QString kTotalPagesMark = QStringLiteral("\uE000TotalPages\uE000");
 
-struct TCompiledPart {
-    bool IsExpression = false;
-    QString Text;   // literal text, or the expression's source
-    TExprPtr Expr;
-    TDisplayFormat Format;
-    QString Error;   // what the memo prints when the expression does not parse
-};
-
-struct TCompiledView {
-    const TViewLayout *View = nullptr;
-    std::vector<TCompiledPart> Parts;
-    bool Single = false;   // exactly one expression and nothing else
-    std::unique_ptr<QFontMetricsF> Metrics;   // made when the memo first stretches
-};
-
-struct TCompiledBand {
-    const TBandLayout *Band = nullptr;
-    std::vector<TCompiledView> Views;
-    bool Stretches = false;
-    TExprPtr Condition;
-};
-
-struct TBandOutput {
-    double Height = 0;
-    std::vector<TPreparedObject> Objects;   // relative to the band
-};
-
 enum class TRole { Body, PageBand };
-
-bool Overlaps(const QRectF &a, const QRectF &b) { return a.left() < b.right() && b.left() < a.right(); }
 
 class TEngine final : public TEvalContext, public TExprScope {
 public:
     TEngine(std::shared_ptr<const TReportLayout> layout, const TEngineInput &input, qint64 totalPages)
         : FLayout(std::move(layout)), FInput(input), FTotalPages(totalPages),
-          FNow(input.Now.isValid() ? input.Now : QDateTime::currentDateTime())
+          FNow(input.Now.isValid() ? input.Now : QDateTime::currentDateTime()),
+          FBuilder(*this, *this, input.Format, input.Title,
+                   [this](const QString &key, const QString &message) { LogOnce(key, message); })
     {
         Compile();
     }
 
     // Whether the page count takes part in a computation, so that the
     // report must be prepared again once the count is known.
-    bool NeedsSecondPass() const { return FTotalPagesComputed && FTotalPages < 0; }
+    bool NeedsSecondPass() const { return FBuilder.TotalPagesComputed() && FTotalPages < 0; }
 
     TPreparedReport Run()
     {
@@ -95,7 +67,7 @@ public:
         }
         if (!FLayout->Pages.empty())
             EndPage(true);
-        if (FTotalPages < 0 && !FTotalPagesComputed)
+        if (FTotalPages < 0 && !FBuilder.TotalPagesComputed())
             PatchTotalPages();
         return std::move(FOut);
     }
@@ -179,7 +151,7 @@ public:
         case TSysVar::TotalPages:
             if (FTotalPages >= 0)
                 return FTotalPages;
-            return FTotalPagesComputed ? QVariant(qint64(0)) : QVariant(kTotalPagesMark);
+            return FBuilder.TotalPagesComputed() ? QVariant(qint64(0)) : QVariant(kTotalPagesMark);
         case TSysVar::Line:
             return FLines.empty() ? qint64(0) : FLines.back();
         }
@@ -219,7 +191,7 @@ private:
         for (auto &[key, var] : FTemplateVars) {
             try {
                 var.Expr = ParseExpression(var.Text, *this);
-                FTotalPagesComputed |= var.Expr->UsesTotalPages();
+                FBuilder.NoteTotalPagesComputed(var.Expr->UsesTotalPages());
             } catch (const TExprError &) {
                 var.Expr.reset();   // plain text
             }
@@ -229,73 +201,11 @@ private:
             FCompilingTree = &FTrees[i];
             for (const TBandLayout &band : FCompilingPage->Bands) {
                 FCompiling = &band;
-                FBands.emplace(&band, CompileBand(band.Views, &band));
+                FBands.emplace(&band, FBuilder.Compile(band.Views, &band));
             }
             FCompiling = nullptr;
-            FPageViews.emplace(FCompilingPage, CompileBand(FCompilingPage->Views, nullptr));
+            FPageViews.emplace(FCompilingPage, FBuilder.Compile(FCompilingPage->Views, nullptr));
         }
-    }
-
-    TCompiledBand CompileBand(const std::vector<TViewLayout> &views, const TBandLayout *band)
-    {
-        TCompiledBand cb;
-        cb.Band = band;
-        for (const TViewLayout &view : views) {
-            if (!view.Visible)
-                continue;
-            cb.Views.push_back(CompileView(view));
-            cb.Stretches |= view.Kind == TViewKind::Memo && view.Stretch != TStretchMode::None;
-        }
-        cb.Stretches &= band && band->Stretched;
-        if (band && band->Kind == TBandKind::GroupHeader && !band->Condition.isEmpty()) {
-            QString condition = band->Condition.trimmed();
-            if (condition.startsWith(u'[') && condition.endsWith(u']'))
-                condition = condition.mid(1, condition.size() - 2);
-            try {
-                cb.Condition = ParseExpression(condition, *this);
-                FTotalPagesComputed |= cb.Condition->UsesTotalPages();
-            } catch (const TExprError &e) {
-                Log().Add(Tr("rpBadCondition", "Отчет «%1»: условие группы %2: %3").arg(FInput.Title, band->Name, e.Message()));
-            }
-        }
-        return cb;
-    }
-
-    TCompiledView CompileView(const TViewLayout &view)
-    {
-        TCompiledView cv;
-        cv.View = &view;
-        if (view.Kind != TViewKind::Memo)
-            return cv;
-        if (!view.AllowExpressions) {
-            cv.Parts.emplace_back().Text = view.Text;
-            return cv;
-        }
-        int index = 0;
-        for (TMemoPart &part : SplitMemoText(view.Text, view.OpenDelimiter, view.CloseDelimiter)) {
-            TCompiledPart cp;
-            cp.IsExpression = part.IsExpression;
-            cp.Text = part.Text;
-            if (part.IsExpression) {
-                cp.Format = part.HasFormat ? part.Format
-                          : index < static_cast<int>(view.Formats.size()) && view.Formats[index].Kind != TFormatKind::Text
-                              ? view.Formats[index]
-                              : view.Format;
-                ++index;
-                try {
-                    cp.Expr = ParseExpression(part.Text, *this);
-                    const bool alone = cp.Expr->NodeKind == TExprNode::Kind::SysVar && cp.Expr->Sys == TSysVar::TotalPages
-                                    && cp.Format.Kind == TFormatKind::Text && !view.HideZeros;
-                    FTotalPagesComputed |= cp.Expr->UsesTotalPages() && !alone;
-                } catch (const TExprError &e) {
-                    cp.Error = ErrorText(part.Text, e.Message());
-                    Log().Add(Tr("rpExprLog", "Отчет «%1», объект %2: %3").arg(FInput.Title, view.Name, cp.Error));
-                }
-            }
-            cv.Parts.push_back(std::move(cp));
-        }
-        cv.Single = cv.Parts.size() == 1 && cv.Parts[0].IsExpression;
-        return cv;
     }
 
     void PatchTotalPages()
@@ -309,113 +219,6 @@ private:
                 if (o.Value.typeId() == QMetaType::QString && o.Value.toString() == kTotalPagesMark)
                     o.Value = total;
             }
-    }
-
-    static QString ErrorText(const QString &source, const QString &message)
-    {
-        return Tr("rpExprError", "ошибка в [%1]: %2").arg(source, message);
-    }
-
-    void Fill(TCompiledView &cv, TPreparedObject &obj)
-    {
-        QString text;
-        for (const TCompiledPart &part : cv.Parts) {
-            if (!part.IsExpression) {
-                text += part.Text;
-                continue;
-            }
-            if (!part.Expr) {
-                text += part.Error;
-                continue;
-            }
-            try {
-                const QVariant value = Evaluate(*part.Expr, *this);
-                if (cv.View->HideZeros && IsNumber(value) && value.toDouble() == 0)
-                    continue;
-                text += FormatValue(value, part.Format, FInput.Format);
-                if (cv.Single) {
-                    obj.Value = value;
-                    obj.Format = part.Format;
-                }
-            } catch (const TExprError &e) {
-                ReportError(cv, part, text, e.Message());
-            } catch (const std::invalid_argument &e) {
-                ReportError(cv, part, text, QString::fromStdString(e.what()));
-            }
-        }
-        obj.Text = std::move(text);
-    }
-
-    void ReportError(const TCompiledView &cv, const TCompiledPart &part, QString &text, const QString &message)
-    {
-        const QString error = ErrorText(part.Text, message);
-        text += error;
-        LogOnce(QStringLiteral("expr:") + cv.View->Name + u':' + part.Text,
-                Tr("rpExprLog", "Отчет «%1», объект %2: %3").arg(FInput.Title, cv.View->Name, error));
-    }
-
-    TBandOutput Build(TCompiledBand &cb, double designHeight)
-    {
-        TBandOutput out;
-        out.Height = designHeight;
-        out.Objects.reserve(cb.Views.size());
-        for (TCompiledView &cv : cb.Views) {
-            TPreparedObject obj;
-            obj.View = cv.View;
-            obj.Rect = cv.View->Rect;
-            if (cv.View->Kind == TViewKind::Memo)
-                Fill(cv, obj);
-            out.Objects.push_back(std::move(obj));
-        }
-        if (cb.Stretches)
-            Stretch(cb, out);
-        return out;
-    }
-
-    // Stretching memos grow to their text; objects below a grown object
-    // move down with it; the band grows to hold them; "max height" memos
-    // reach the band's bottom.
-    void Stretch(TCompiledBand &cb, TBandOutput &out)
-    {
-        const size_t n = out.Objects.size();
-        std::vector<double> grow(n, 0), shift(n, 0);
-        double designBottom = 0;
-        for (size_t i = 0; i < n; ++i) {
-            TCompiledView &cv = cb.Views[i];
-            designBottom = std::max(designBottom, cv.View->Rect.bottom());
-            if (cv.View->Kind != TViewKind::Memo || cv.View->Stretch != TStretchMode::ActualHeight)
-                continue;
-            if (!cv.Metrics)
-                cv.Metrics = std::make_unique<QFontMetricsF>(cv.View->Font.ToQFont());
-            const double need = MemoTextHeight(*cv.View, *cv.Metrics, out.Objects[i].Text, cv.View->Rect.width());
-            grow[i] = std::max(0.0, need - cv.View->Rect.height());
-        }
-        std::vector<size_t> order(n);
-        for (size_t i = 0; i < n; ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return cb.Views[a].View->Rect.top() < cb.Views[b].View->Rect.top();
-        });
-        double bottom = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const size_t j = order[k];
-            const QRectF &rj = cb.Views[j].View->Rect;
-            if (cb.Views[j].View->Shift)
-                for (size_t m = 0; m < k; ++m) {
-                    const size_t i = order[m];
-                    const QRectF &ri = cb.Views[i].View->Rect;
-                    if (ri.bottom() <= rj.top() + 0.01 && Overlaps(ri, rj))
-                        shift[j] = std::max(shift[j], shift[i] + grow[i]);
-                }
-            QRectF &r = out.Objects[j].Rect;
-            r.translate(0, shift[j]);
-            r.setHeight(r.height() + grow[j]);
-            bottom = std::max(bottom, r.bottom());
-        }
-        out.Height = std::max(out.Height, bottom + std::max(0.0, out.Height - designBottom));
-        for (size_t i = 0; i < n; ++i)
-            if (cb.Views[i].View->Stretch == TStretchMode::MaxHeight)
-                out.Objects[i].Rect.setBottom(out.Height);
     }
 
     void Emit(TBandOutput &out, double x, double y)
@@ -448,7 +251,7 @@ private:
         FLimit = Printable().bottom() - (FooterPrints(false) ? FTree->PageFooter->Height : 0);
         TCompiledBand &views = FPageViews.at(FPageLayout);
         if (!views.Views.empty()) {
-            TBandOutput out = Build(views, 0);
+            TBandOutput out = FBuilder.Build(views, 0);
             Emit(out, Printable().left(), Printable().top());
         }
     }
@@ -469,7 +272,7 @@ private:
         if (!footer)
             return;
         if (FooterPrints(last)) {
-            TBandOutput out = Build(FBands.at(footer), footer->Height);
+            TBandOutput out = FBuilder.Build(FBands.at(footer), footer->Height);
             Emit(out, Printable().left() + footer->Left, Printable().bottom() - out.Height);
         }
         FAggregates.ResetOwnedBy(footer);
@@ -493,12 +296,12 @@ private:
         if (!band || !band->Visible || FStopped)
             return false;
         TCompiledBand &cb = FBands.at(band);
-        TBandOutput out = Build(cb, band->Height);
+        TBandOutput out = FBuilder.Build(cb, band->Height);
         if (role == TRole::Body && FHasBody && (band->StartNewPage || FY + out.Height > FLimit + 0.01)) {
             NewPage();
             if (FStopped)
                 return false;
-            out = Build(cb, band->Height);   // page numbers have moved on
+            out = FBuilder.Build(cb, band->Height);   // page numbers have moved on
         }
         if (FY + out.Height > FLimit + 0.01 && role == TRole::Body)
             LogOnce(QStringLiteral("tall:") + band->Name, Tr("rpBandTooTall", "Отчет «%1»: бэнд %2 не помещается на странице")
@@ -616,7 +419,7 @@ private:
     std::unordered_map<const TPageLayout *, TCompiledBand> FPageViews;
     std::unordered_map<QString, TTemplateVar> FTemplateVars;
     TAggregates FAggregates;
-    bool FTotalPagesComputed = false;
+    TBandBuilder FBuilder;
     QSet<QString> FLogged;
     int FVariableDepth = 0;
 
