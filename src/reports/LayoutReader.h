@@ -10,12 +10,6 @@
 // folder: a picture's file link is only read from inside it.
 TReportLayout ReadLayout(const TTemplateNode &root, const QString &baseDir = QString());
 
-// TColor of the template files (0x00BBGGRR, system colours, clNone) as a
-// colour; invalid for "none".
-QColor ReadTColor(const QString &text, const QColor &def);
-// The template attribute text of a colour.
-QString TColorText(const QColor &color);
-
 // The band kind of a template class, or false when it is not a band.
 bool BandKindOf(const QString &className, TBandKind &kind);
 QString BandClassName(TBandKind kind);

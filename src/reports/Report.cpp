@@ -52,12 +52,13 @@ void TReport::Clear()
 
 void TReport::TemplateChanged()
 {
-    FLayout = std::make_shared<const TReportLayout>(ReadLayout(FTemplate, QFileInfo(FileName).absolutePath()));
+    FLayout = std::make_shared<const TReportLayout>(ReadLayout(FTemplate, FTemplateDir));
 }
 
 bool TReport::LoadFromFile(const QString &path)
 {
     FileName = path;
+    FTemplateDir = QFileInfo(path).absolutePath();
     QString error;
     TTemplateNode root;
     if (!LoadTemplateFile(path, root, &error)) {
@@ -75,6 +76,7 @@ bool TReport::LoadFromFile(const QString &path)
 bool TReport::LoadFromData(const QByteArray &bytes, const QString &fileName)
 {
     FileName = fileName;
+    FTemplateDir.clear();
     QString error;
     TTemplateNode root;
     if (!ReadTemplate(bytes, root, &error)) {

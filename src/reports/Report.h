@@ -63,6 +63,7 @@ public:
 
 private:
     TTemplateNode FTemplate;
+    QString FTemplateDir;   // where linked pictures are read from
     std::shared_ptr<const TReportLayout> FLayout;
     std::vector<TReportDataSet *> FDataSets;
     QHash<QString, QVariant> FVariables;

@@ -2,6 +2,7 @@
 
 #include "reports/LayoutReader.h"
 #include "reports/Report.h"
+#include "reports/TemplateProperties.h"
 
 #include <QSet>
 
