@@ -168,6 +168,8 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path, QString *err
     }
     const QByteArray sheetName = Tr("rpSheetName", "Отчет").left(31).toUtf8();
     lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.constData());
+    if (!sheet)   // a translated name the format does not allow
+        sheet = workbook_add_worksheet(book, nullptr);
     for (int c = 0; c < grid.Columns(); ++c)
         worksheet_set_column_pixels(sheet, c, c, std::lround(grid.ColumnEdges[c + 1] - grid.ColumnEdges[c]), nullptr);
     for (int r = 0; r < grid.Rows(); ++r)
