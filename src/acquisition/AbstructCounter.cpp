@@ -1,0 +1,168 @@
+#include "acquisition/AbstructCounter.h"
+
+#include "acquisition/MainThread.h"
+#include "acquisition/RS232Net.h"
+#include "acquisition/SimpleRS232Net.h"
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+
+namespace {
+
+struct TTransportKind {
+    int code;
+    std::int32_t budget;   // FmaxTimeOut, milliseconds
+    std::unique_ptr<TNet> (*create)();
+};
+
+template <typename T>
+std::unique_ptr<TNet> Make()
+{
+    return std::make_unique<T>();
+}
+
+// Lines whose transport is not built yet keep their budget and create none.
+constexpr TTransportKind kTransports[] = {
+    {1, 5000, &Make<TRS232Net>}, {2, 15000, nullptr}, {3, 5000, nullptr},  {4, 5000, &Make<TSimpleRS232Net>},
+    {5, 7000, nullptr},          {6, 15000, nullptr}, {7, 7000, nullptr},
+};
+
+bool IsModbus(int protocol) { return protocol == pcModbusRtu || protocol == pcModbusTcp; }
+
+} // namespace
+
+TAbstructCounter::TAbstructCounter(int transportCode)
+{
+    for (const TTransportKind &kind : kTransports)
+        if (kind.code == transportCode) {
+            FmaxTimeOut = kind.budget;
+            if (kind.create)
+                FMBusNet = kind.create();
+        }
+}
+
+TAbstructCounter::~TAbstructCounter()
+{
+    wait();
+}
+
+int TAbstructCounter::WaitAnswer(int) { throw std::logic_error("WaitAnswer is the protocol's"); }
+int TAbstructCounter::ReadRealData() { throw std::logic_error("ReadRealData is the protocol's"); }
+void TAbstructCounter::ReadDayData() { throw std::logic_error("ReadDayData is the protocol's"); }
+void TAbstructCounter::ReadHourData() { throw std::logic_error("ReadHourData is the protocol's"); }
+
+void TAbstructCounter::SetTerminateCallBack(TOnTerminate handler, QObject *receiver)
+{
+    OnTerminate = std::move(handler);
+    FTerminateReceiver = receiver;
+    FTerminateBound = receiver != nullptr;
+}
+
+void TAbstructCounter::ReadAllData()
+{
+    stopReadCounter = 0;
+    // The deferred delete runs where the event loop is: the main thread,
+    // whichever thread created the reader.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && thread() != app->thread())
+        moveToThread(app->thread());
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+void TAbstructCounter::ExecuteSync()
+{
+    Execute();
+}
+
+void TAbstructCounter::StopRead()
+{
+    FTerminated = true;
+}
+
+void TAbstructCounter::Synchronize(const std::function<void()> &call)
+{
+    RunInMainThread(call);
+}
+
+void TAbstructCounter::run()
+{
+    Execute();
+    try {
+        Synchronize([this] {
+            if (OnTerminate && (!FTerminateBound || FTerminateReceiver))
+                OnTerminate(*this);
+        });
+    } catch (...) {
+        // A failing handler is its owner's fault; the thread still ends.
+    }
+}
+
+void TAbstructCounter::Execute()
+{
+    int protocol = pcNone;
+    try {
+        if (IsModemLine()) {   // the meter is reached through the modem's port
+            FCData->boudrate = FMData.boudrate;
+            FCData->comport = FMData.comport;
+        }
+        if (!FMBusNet)
+            throw std::runtime_error("no transport for this line");
+        FMBusNet->SetParam(FCData);
+        if (FMBusNet->Connect() >= 0) {
+            FDayCounter = 0;
+            FHourCounter = 0;
+            protocol = DetectProtocol();
+            if (IsModbus(protocol))
+                SwitchProtocol(protocol, pcMBus);
+            if (protocol == pcNone) {
+                Log().Add(Tr("gltProtokolError", QStringLiteral("Ошибка определения протокола даных по прибору \""))
+                          + MeterTag());
+            } else {
+                ReadSteps();
+                if (IsModbus(protocol))
+                    SwitchBack(protocol);
+            }
+        }
+    } catch (...) {
+        FError = true;
+    }
+    if (LineType() != ltKELD030)
+        Log().Add(Tr("gltStopRead", QStringLiteral("Окончено чтение даных по прибору \"")) + MeterTag());
+}
+
+void TAbstructCounter::ReadSteps()
+{
+    // A failed step must not leave the meter speaking M-Bus: the switch back
+    // follows whatever happened here.
+    try {
+        ReadRealData();
+        ReadDayData();
+        ReadHourData();
+    } catch (...) {
+        FError = true;
+    }
+}
+
+void TAbstructCounter::SwitchBack(int protocol)
+{
+    for (int round = 0; round < 5; ++round) {
+        SwitchProtocol(pcMBus, protocol);
+        if (DetectProtocol() != pcMBus)
+            return;
+    }
+}
+
+QString TAbstructCounter::MeterTag() const
+{
+    if (!FCData)
+        return FRealAddress + u'.';
+    return FCData->name + QStringLiteral(":[") + FCData->number + QStringLiteral("]\" ") + FRealAddress + u'.';
+}
+
+int TAbstructCounter::LineType() const { return FCData ? int(FCData->LineType) : int(ltRS232); }
+bool TAbstructCounter::IsModemLine() const { return LineType() == ltModem || LineType() == ltKELD030; }
+bool TAbstructCounter::IsIPLine() const { return LineType() == ltTCPIP || LineType() == ltKELD030IP; }
+std::uint8_t TAbstructCounter::Address() const { return FCData ? FCData->address : 0; }

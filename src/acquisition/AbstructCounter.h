@@ -1,0 +1,138 @@
+#pragma once
+
+#include "acquisition/Net.h"
+#include "core/CounterData.h"
+#include "mbus/MBus.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TAbstructCounter;
+
+// The creator's handler of the end of a reading. It runs in the main thread
+// while the thread object still exists (it may read the protocol's results);
+// the object frees itself right after.
+using TOnTerminate = std::function<void(TAbstructCounter &sender)>;
+
+// Protocols a meter may speak, as DetectProtocol answers them.
+enum TProtocolCode : int { pcNone = 0, pcMBus = 1, pcModbusRtu = 2, pcModbusTcp = 3 };
+
+// The receive buffer holds 601 bytes; an answer of more than 600 failed.
+inline constexpr int kAnswerBufferSize = 601;
+inline constexpr int kMaxAnswerLength = 600;
+
+// One reading of one meter in a thread of its own. The base runs the common
+// cycle: open the line, detect the meter's protocol and switch it to M-Bus,
+// read current data and the daily and hourly archives through the protocol's
+// three steps, switch the meter back, write the end message. A protocol
+// subclass fills in WaitAnswer and the three steps.
+//
+// Use: create with the transport code of the meter's line (TransportCode),
+// set FCData, FRealAddress (GetSubscriberAddress), FMData for modem lines and
+// the protocol's callbacks, then ReadAllData. The thread frees itself when
+// it ends; its termination handler and every record callback run in the
+// main thread through a blocking call. ExecuteSync instead runs the cycle in
+// the calling thread and leaves the object to its creator. A thread object
+// serves one reading only.
+class TAbstructCounter : public QThread {
+public:
+    // Transport codes: 1 serial line, 4 plain serial handle at 115200 8N1;
+    // the modem (2, 6), replay (3), TCP/IP (5) and KELD-030 (7) transports
+    // come with their lines. Any other code creates no transport.
+    explicit TAbstructCounter(int transportCode);
+    ~TAbstructCounter() override;
+
+    std::uint16_t stopReadCounter = 0;   // consecutive answers without a date
+    QString FNumber;
+    PCounterData FCData;                 // the meter; set before the start
+    TModemConfig FMData;                 // the modem of line types 2 and 4
+    std::atomic<bool> FStopLoop{false};  // ends an archive loop; a view may set it
+    bool FSimple = false;                // replay: answers come through ReadDataN
+    bool FError = false;                 // the reading failed; read at the end
+    std::int32_t FmaxTimeOut = 5000;     // answer budget, milliseconds of real time
+    std::int32_t FWaitIntervalAll = 50;  // replay: budget counted per poll
+    std::int32_t FWaitIntervalIP = 1500;
+    QString FRealAddress;                // the subscriber address ending messages
+    std::unique_ptr<TNet> FMBusNet;
+    std::unique_ptr<TMBus> MBus;         // the frame of the exchange in progress
+    std::array<std::uint8_t, kAnswerBufferSize> data{};
+    std::int32_t lendata = 0;
+    QStringList FRes;
+    std::int32_t FDayCounter = 0;
+    std::int32_t FHourCounter = 0;
+
+    // The protocol's part. The base implements none: calling one throws,
+    // which ends the cycle like any failure.
+    // A non-M-Bus answer of expectedLength bytes: > 0 when one came.
+    virtual int WaitAnswer(int expectedLength);
+    virtual int ReadRealData();
+    virtual void ReadDayData();
+    virtual void ReadHourData();
+
+    // The termination handler. With a receiver it is skipped once the
+    // receiver is gone (a view closed while its reading ran).
+    void SetTerminateCallBack(TOnTerminate handler, QObject *receiver = nullptr);
+
+    // Starts the thread; it frees itself when it ends. Needs an application
+    // object whose event loop runs in the main thread.
+    void ReadAllData();
+    // Runs the reading cycle in the calling thread; no termination handler.
+    void ExecuteSync();
+    // Asks the reading to end: loops test it between requests, the cycle
+    // still switches the meter back and writes its end message.
+    void StopRead();
+    bool Terminated() const { return FTerminated.load(); }
+    void SetSimple() { FSimple = true; }
+
+    // Packs MBus into data and sends it.
+    void SendMBusFrame();
+    // Collects and parses the answer into MBus: -1 no complete frame within
+    // the budget, 0 a frame of at most 14 bytes, otherwise the frame's byte 14
+    // (for variable data the medium).
+    int ReadMBusAnswer();
+    // Chooses what the meter delivers next: 1, or -1 after 5 unanswered tries.
+    int SelectData(std::uint8_t selector);
+    // pcMBus at once when detection is off in the settings.
+    int DetectProtocol();
+    void SwitchProtocol(int current, int target);
+
+protected:
+    void run() override;
+    // The reading cycle; never throws.
+    virtual void Execute();
+
+    // A new frame for the next request: kind, C, the meter's address, CI.
+    void NewFrame(int kind, std::uint8_t c, std::uint8_t ci = 0);
+    // SendMBusFrame, then ReadMBusAnswer.
+    int Exchange();
+    // A fixed-length answer polled every pollMs; see WaitAnswer.
+    int WaitFixedAnswer(int expectedLength, int pollMs);
+    // Runs call in the main thread and waits; its exceptions come back here.
+    static void Synchronize(const std::function<void()> &call);
+
+    // name:[number]" address.  -- the ending of most messages.
+    QString MeterTag() const;
+    int LineType() const;
+    bool IsModemLine() const;
+    bool IsIPLine() const;
+    std::uint8_t Address() const;
+
+private:
+    void ReadSteps();
+    void SwitchBack(int protocol);
+    bool SwitchAttempt(int current, int target);
+    bool ProbeAnswered(std::span<const std::uint8_t> request, int answerLength);
+
+    std::atomic<bool> FTerminated{false};
+    TOnTerminate OnTerminate;
+    QPointer<QObject> FTerminateReceiver;
+    bool FTerminateBound = false;   // a receiver was given: call only while it lives
+};

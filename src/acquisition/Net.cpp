@@ -1,0 +1,10 @@
+#include "acquisition/Net.h"
+
+int TNet::Connect() { return -1; }
+int TNet::ReadData(std::span<std::uint8_t>) { return -1; }
+int TNet::ReadDataN(std::span<std::uint8_t>, int) { return -1; }
+int TNet::ReadSimple(std::span<std::uint8_t>, int) { return -1; }
+int TNet::WriteData(std::span<const std::uint8_t>) { return -1; }
+void TNet::SetParam(const PCounterData &data) { FCData = data; }
+int TNet::ATCommand(const QString &, bool) { return -1; }
+void TNet::ClearBuffer() {}

@@ -1,0 +1,77 @@
+#include "SimFaults.h"
+
+namespace {
+
+constexpr std::size_t kGarbageSize = 24;
+constexpr std::size_t kOversize = 700;
+
+const char *Name(TFaultKind kind)
+{
+    switch (kind) {
+    case TFaultKind::Silence: return "silence";
+    case TFaultKind::Checksum: return "checksum";
+    case TFaultKind::Zero: return "zero";
+    case TFaultKind::Garbage: return "garbage";
+    case TFaultKind::Oversize: return "oversize";
+    case TFaultKind::Split: return "split";
+    }
+    return "";
+}
+
+} // namespace
+
+TSimFaults::TSimFaults(std::vector<TFaultSpec> faults) : FFaults(std::move(faults)), FCounts(FFaults.size(), 0) {}
+
+TSimFaults::TResult TSimFaults::Apply(std::vector<std::uint8_t> answer, bool data, bool rtu)
+{
+    TResult result;
+    for (std::size_t i = 0; i < FFaults.size(); ++i) {
+        const TFaultSpec &fault = FFaults[i];
+        if (fault.dataOnly && !data)
+            continue;
+        const int n = ++FCounts[i];
+        if (n <= fault.after || (n - fault.after) % fault.every != 0)
+            continue;
+        result.applied += std::string(result.applied.empty() ? "" : ", ") + Name(fault.kind);
+        switch (fault.kind) {
+        case TFaultKind::Silence:
+            answer.clear();
+            break;
+        case TFaultKind::Checksum:
+            // M-Bus frames carry their sum before the stop byte, RTU answers
+            // their CRC at the end; an acknowledgement has none.
+            if (answer.size() >= 5 && (answer[0] == 0x68 || answer[0] == 0x10))
+                answer[answer.size() - 2] ^= 0xFF;
+            else if (rtu && !answer.empty())
+                answer.back() ^= 0xFF;
+            break;
+        case TFaultKind::Zero:
+            answer.insert(answer.begin(), 0x00);
+            break;
+        case TFaultKind::Garbage:
+            answer.clear();
+            while (answer.size() < kGarbageSize) {
+                FNoise ^= FNoise << 13, FNoise ^= FNoise >> 17, FNoise ^= FNoise << 5;
+                const auto byte = std::uint8_t(FNoise);
+                // Nothing that could open a frame.
+                if (answer.empty() && (byte == 0x00 || byte == 0xE5 || byte == 0x10 || byte == 0x68))
+                    continue;
+                answer.push_back(byte);
+            }
+            break;
+        case TFaultKind::Oversize:
+            // A long frame announcing 255 bytes whose sum never matches,
+            // babbling on to 700 bytes: no prefix of it is a frame.
+            answer = {0x68, 0xFF, 0xFF, 0x68};
+            answer.resize(kOversize, 0x01);
+            break;
+        case TFaultKind::Split:
+            result.splitAt = answer.size() / 2;
+            break;
+        }
+    }
+    result.bytes = std::move(answer);
+    if (result.splitAt >= result.bytes.size())
+        result.splitAt = 0;
+    return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SimOptions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The misbehaviour asked for on the command line, applied answer by answer.
+class TSimFaults {
+public:
+    explicit TSimFaults(std::vector<TFaultSpec> faults);
+
+    // What goes on the wire instead of an answer: bytes (empty for silence),
+    // where to pause (0: no pause) and the faults applied, for the log.
+    struct TResult {
+        std::vector<std::uint8_t> bytes;
+        std::size_t splitAt = 0;
+        std::string applied;
+    };
+    // rtu: the answer is Modbus RTU, whose checksum is its last two bytes.
+    TResult Apply(std::vector<std::uint8_t> answer, bool data, bool rtu);
+
+private:
+    std::vector<TFaultSpec> FFaults;
+    std::vector<int> FCounts;   // answers each fault has counted
+    std::uint32_t FNoise = 0x2545F491;
+};

@@ -1,0 +1,128 @@
+#include "SimOptions.h"
+
+const char *const kSimHelp = R"(usage: nivar-meter-sim [OPTION...]
+Plays one metering device on a pseudo terminal or a TCP port, so that meter
+readings can be tried and tested without hardware. The first line on standard
+output names where to connect (the terminal's device path, or "tcp port N");
+give that path to the meter as its port. The log of everything received and
+sent goes to standard error. SIGTERM or Ctrl-C end it; the log then ends with
+the byte totals.
+
+Line
+  --pty                 a pseudo terminal (the default); it stays usable when
+                        the program closes and reopens it
+  --link PATH           also make PATH a symbolic link to the terminal
+  --tcp PORT            listen on TCP PORT instead, one connection at a time
+  --baud N              pace like a serial line at N baud: a request takes its
+                        wire time to arrive, an answer leaves one character at
+                        a time; 0 (the default) answers at once
+  --format F            character frame for the pacing, e.g. 8N1 (default),
+                        8E1, 7E2, 8N1.5: data bits 5-8, parity N E O M S,
+                        stop bits 1, 1.5 or 2
+  --reply-delay MS      think this long after a request (default 0)
+
+Device
+  --model M             mbus (a plain M-Bus heat meter, the default), glt2 or
+                        zmv1 (the GLT-2 and ZMV-1 heat calculators)
+  --address A           M-Bus primary address and Modbus unit (default 1);
+                        M-Bus frames to 254 (test address) are answered too
+  --protocol P          what the device speaks at start: mbus (default), rtu
+                        or tcp (Modbus RTU / Modbus TCP framing on the line)
+  --serial N            identification number, up to 8 digits
+                        (defaults: mbus 10203040, glt2 20123456, zmv1 61020304)
+  --telegram-size N     mbus model: bytes of its data telegram, 21 to 261
+                        (default 120)
+
+Protocols
+  M-Bus (EN 13757-2): SND_NKE (10 40 A CS 16) is acknowledged with E5.
+    SND_UD with CI 50 and one byte (68 04 04 68 53 A 50 k CS 16) selects what
+    REQ_UD2 delivers next and is acknowledged. SND_UD with CI 51 and the bytes
+    01 C9 v writes holding register 1 (the protocol: 0 M-Bus, 1 Modbus RTU,
+    2 Modbus TCP); acknowledged, then the device speaks the new protocol.
+    REQ_UD2 (10 5B A CS 16, the data request; 10 7B A CS 16, the error
+    request) is answered with a variable-data telegram (RSP_UD, C 08, CI 72).
+  Modbus RTU and TCP: read input registers (04; register 0 holds the model
+    code: 0100 mbus, 0001 glt2, 0006 zmv1), read holding registers (03;
+    register 1 holds the protocol) and write single register (06; only
+    register 1, values 0-2). The answer goes out in the protocol the request
+    came in; a write takes effect after it. Other requests get a Modbus
+    exception. Bytes that make no request for this device are logged and
+    dropped; a pause of 20 ms (or 4 characters) ends any partial request.
+
+Telegrams (user data after the 12-byte header: identification number in BCD,
+manufacturer "NVR", version, medium 04 heat, access number, status, signature)
+  mbus  every REQ_UD2: energy (04 06, kWh), volume (04 13, l), flow and return
+        temperature (02 59, 02 5D, 0.01 °C), power (05 2E, real, kW), flow
+        (05 3E, real, m3/h), error flags (02 FD 17), then idle fillers 2F to
+        the telegram size; the counters rise with each answer.
+  glt2, zmv1 (selectors of SND_UD CI 50):
+    22  configuration: 0F 01, then the 140-byte block (little-endian: CNumber,
+        aNumber, Modif1, Alg1, Modif2, Alg2, 4 spare, DSAR, TSAR, SSAR, FSAR,
+        TGRAD1[6], VCongInfo[5] u16, DIMP[5] float, QMAX[5], QMIN[5], KTEMP,
+        T1_T2min, T3_T4min u16, SIRIB2[6], SMAX[6] u16, SENT[6] u16, MBusAddr,
+        SpeedL, SpeedO, OnNumber, DimUnits, Ver1, Ver2, PKALBA).
+    16  current values at the device clock.
+    19  daily archive, newest first: each data request answers the record at
+        hand, each error request its error record and moves one record back.
+        Daily records are stamped at midnight.
+    20  hourly archive, the same, stamped at full hours.
+    Past the end of an archive every answer is undated.
+    Records: the channel (subunit) of a value travels as one unit bit per DIFE,
+    least significant first: channel 1 has no DIFE, 2 has 40, 3 has 80 40,
+    4 has C0 40, 5 has 80 80 40 ... 13 has 80 80 C0 40.
+      date and time 04 6D (type F; 0 in an undated answer)
+      E1-E4   energy 07 (10 kWh) channels 1, 2; E3 0E (MJ) channel 3;
+              E4 FB 00 (0.1 MWh) channel 4; 32-bit integers
+      V1, V2, SUBV2  volume 14 (10 l) channels 1-3; V3, V4 mass 1C (10 kg)
+              channels 4, 5; V5 volume 15 (0.1 m3) channel 6
+      P1-P3   power 2E, Q1-Q5 flow 3E (Q3 mass flow 56): 32-bit reals,
+              current values only
+      T1, T2  flow and return temperature 59, 5D, DIF 02 (0.01 °C);
+      T3, T4  the same on channel 2 (DIF 82 40); T5 outdoor 65, DIF 02, sent
+              as 16-bit two's complement (the zmv1 has no outdoor sensor and
+              sends -40.00 °C, 60 F0)
+      PP1-PP5 pressure 68 (mbar), DIF 02, channels 1-5
+      ERROR1-3 error flags FD 17, DIF 02, channels 1-3
+      TON on time 20, TRUN, TRUN1, TRUN2 operating time 24 channels 1-3 (s)
+      TSUM1, TSUM2 minutes counted in the period, 74 channels 2, 3
+      TQMAX1-4, TQMIN1-4, T12MIN, T34MIN minutes above the largest and below
+              the smallest flow and below the smallest temperature
+              difference, 74 channels 4-13, DIF 02
+    Current values carry date, E, V, P, Q, T, PP, ERROR, TON and TRUN;
+    archive records date, E, V, T, PP, TON, TRUN and TSUM; error records
+    date, ERROR and the 74 minutes (the zmv1 carries fewer channels). Values
+    follow from the record's time: counters rise from 1 January 2020,
+    temperatures follow the season.
+
+Archives (glt2, zmv1); N counts dated records, 1 = the newest
+  --now "YYYY-MM-DD HH:MM"   the device clock (default: the computer's)
+  --days N, --hours N   depth of the daily and hourly archives (40 and 72)
+  --gap KIND:N+C        KIND day or hour: C periods missing after record N
+  --undated KIND:N+C    C undated answers just before record N
+  --stamp KIND:N=HH:MM  record N carries that time of day
+  --bad-date KIND:N     record N carries 30 February as its date
+  --swap KIND:N         records N and N+1 change places (dates out of order)
+  --dump                write the configuration block and every dated record
+                        as JSON lines ({"table":1-5,"date":...,"E1":...}:
+                        1 current, 2 daily, 3 hourly, 4 daily errors, 5 hourly
+                        errors; raw numbers as sent) and end
+
+Faults, each on the answers it hits; repeat --fault for several
+  --fault KIND[,after=N][,every=K][,data]
+        silence   no answer           checksum  wrong checksum (M-Bus sum,
+        zero      a 00 byte first               RTU CRC)
+        garbage   24 noise bytes      oversize  700 bytes that never make a frame
+        split     the answer in two with a pause between
+        after=N: leave the first N answers alone; every=K: then only every
+        K-th one; data: count only data telegrams (answers to REQ_UD2).
+  --split-pause MS      the pause of a split answer (default 200)
+
+Log
+  --log FILE            write the log there instead of standard error
+  --quiet               no log
+
+Examples
+  nivar-meter-sim --model glt2 --baud 9600 --format 8E1 --link /tmp/glt2
+  nivar-meter-sim --protocol rtu --fault checksum,every=3
+  nivar-meter-sim --model zmv1 --days 5 --hours 24 --dump
+)";

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What nivar-meter-sim was asked to play, from its command line.
+
+enum class TModelKind { Plain, Glt2, Zmv1 };
+enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split };
+enum class TArchiveKind { Day, Hour };
+
+// One fault and the answers it hits: after the first `after` answers, every
+// `every`-th one; with dataOnly only data telegrams count.
+struct TFaultSpec {
+    TFaultKind kind = TFaultKind::Silence;
+    int after = 0;
+    int every = 1;
+    bool dataOnly = false;
+};
+
+// An irregularity of an archive at its n-th record (1 = newest).
+struct TArchiveQuirk {
+    enum TWhat { Gap, Undated, Stamp, BadDate, Swap };
+    TArchiveKind archive = TArchiveKind::Day;
+    TWhat what = Gap;
+    int at = 1;
+    int count = 1;        // Gap: missing periods; Undated: undated answers
+    int hour = 0;         // Stamp
+    int minute = 0;
+};
+
+// Bits of one character on the wire: start, data, parity, stop.
+struct TCharFrame {
+    int dataBits = 8;
+    char parity = 'N';
+    int halfStopBits = 2;   // 2, 3 or 4: one, one and a half, two
+
+    double Bits() const { return 1 + dataBits + (parity == 'N' ? 0 : 1) + halfStopBits / 2.0; }
+};
+
+struct TSimOptions {
+    std::optional<int> tcpPort;
+    std::string link;
+    int baud = 0;
+    TCharFrame frame;
+    int replyDelayMs = 0;
+
+    TModelKind model = TModelKind::Plain;
+    int address = 1;
+    int protocol = 0;   // holding register 1: 0 M-Bus, 1 Modbus RTU, 2 Modbus TCP
+    std::optional<std::uint32_t> serial;
+    int telegramSize = 120;
+
+    QDateTime now;
+    int days = 40;
+    int hours = 72;
+    std::vector<TArchiveQuirk> quirks;
+
+    std::vector<TFaultSpec> faults;
+    int splitPauseMs = 200;
+
+    std::string logFile;
+    bool quiet = false;
+    bool dump = false;
+    bool help = false;
+};
+
+// Fills options from the arguments; false with a message on a bad one.
+bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &error);
+
+extern const char *const kSimHelp;

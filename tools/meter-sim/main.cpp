@@ -1,0 +1,113 @@
+// nivar-meter-sim: plays one metering device on a pseudo terminal or a TCP
+// port, so that readings can be tried and tested without hardware.
+
+#include "MeterModel.h"
+#include "SimDevice.h"
+#include "SimFaults.h"
+#include "SimLine.h"
+#include "SimLog.h"
+#include "SimOptions.h"
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+std::unique_ptr<TMeterModel> MakeModel(const TSimOptions &options)
+{
+    return options.model == TModelKind::Plain ? MakePlainMeter(options) : MakeGlt2Meter(options);
+}
+
+void SendAnswer(TSimLine &line, TPacer &pacer, TSimLog &log, const TSimFaults::TResult &wire,
+                const std::string &meaning, int splitPauseMs)
+{
+    const std::string what = meaning + (wire.applied.empty() ? "" : " [fault: " + wire.applied + "]");
+    if (wire.bytes.empty()) {
+        log.Note("silent instead of: " + what);
+        return;
+    }
+    if (wire.splitAt == 0) {
+        pacer.Send(line, wire.bytes);
+        log.Sent(wire.bytes, what);
+        return;
+    }
+    const std::span<const std::uint8_t> bytes = wire.bytes;
+    pacer.Send(line, bytes.first(wire.splitAt));
+    log.Sent(bytes.first(wire.splitAt), what + ", first part");
+    pacer.Pause(splitPauseMs);
+    pacer.Send(line, bytes.subspan(wire.splitAt), false);
+    log.Sent(bytes.subspan(wire.splitAt), "the rest, after " + std::to_string(splitPauseMs) + " ms");
+}
+
+int Run(const TSimOptions &options)
+{
+    TSimLog log(options.logFile, options.quiet);
+    if (!log.Ok()) {
+        std::fprintf(stderr, "nivar-meter-sim: cannot write %s\n", options.logFile.c_str());
+        return 1;
+    }
+    std::string error;
+    const std::unique_ptr<TSimLine> line =
+        options.tcpPort ? TSimLine::ListenTcp(*options.tcpPort, error) : TSimLine::OpenPty(options.link, error);
+    if (!line) {
+        std::fprintf(stderr, "nivar-meter-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", line->Name().c_str());
+    std::fflush(stdout);
+
+    const std::unique_ptr<TMeterModel> model = MakeModel(options);
+    TSimDevice device(options, *model, log);
+    TSimFaults faults(options.faults);
+    TPacer pacer(options.baud, options.frame.Bits(), options.replyDelayMs);
+    log.Note("playing on " + line->Name() + (options.baud > 0 ? ", paced at " + std::to_string(options.baud) + " baud" : ""));
+    std::string settings = line->Settings();
+
+    while (!stopRequested) {
+        const std::vector<std::uint8_t> bytes = line->Receive(50);
+        if (bytes.empty())
+            continue;
+        const auto at = TPacer::TClock::now();
+        pacer.Arrived(bytes.size(), at);
+        if (const std::string now = line->Settings(); now != settings) {
+            settings = now;
+            log.Note("line set to " + settings);
+        }
+        for (TOutgoing &answer : device.Feed(bytes, at)) {
+            SendAnswer(*line, pacer, log, faults.Apply(std::move(answer.bytes), answer.data, answer.rtu),
+                       answer.meaning, options.splitPauseMs);
+        }
+    }
+    log.Totals();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TSimOptions options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "nivar-meter-sim: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kSimHelp, stdout);
+        return 0;
+    }
+    if (options.dump) {
+        MakeModel(options)->Dump(stdout);
+        return 0;
+    }
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    return Run(options);
+}
