@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // The one road to the database. Callers compose complete SQL text; every
 // statement runs in a short transaction of its own and is committed at once.
@@ -15,7 +16,12 @@
 // blob of UpdateIBQueryParam is the one bound parameter.
 class TCounterDB {
 public:
+    TCounterDB();
     virtual ~TCounterDB() = default;
+
+    // A number no other database object of this process has had: the key of
+    // what callers remember about the rows behind one connection.
+    quint64 Serial() const { return FSerial; }
 
     // A statement without rows (INSERT, UPDATE, DELETE, DDL, GRANT).
     virtual void UpdateIBQuery(const QString &Query) = 0;
@@ -23,11 +29,22 @@ public:
     virtual void UpdateIBQueryParam(const QString &Query, const QByteArray &Stream) = 0;
     // One statement written over several lines (joined by line breaks).
     virtual void UpdateListQuery(const QStringList &List) = 0;
+    // A statement with "?" markers bound to Values in order (integers,
+    // doubles, texts, date-times; an invalid QVariant is NULL). The prepared
+    // statement is kept for the next call with the same text, so statements
+    // run many times (storing readings) are not compiled each time.
+    virtual void UpdateIBQueryValues(const QString &Query, const QVariantList &Values) = 0;
     // Opens a forward-only cursor standing on the first row. The lock and the
     // transaction stay held, also when this throws, until StopQuery.
     virtual TCursor &SelectIBQuery(const QString &Query) = 0;
+    // A select with "?" markers bound to Values, kept prepared like the
+    // statements of UpdateIBQueryValues; otherwise as SelectIBQuery.
+    virtual TCursor &SelectIBQueryValues(const QString &Query, const QVariantList &Values) = 0;
     // Ends the select: commits, frees the cursor, releases the lock.
     virtual void StopQuery() = 0;
+
+private:
+    const quint64 FSerial;
 };
 
 // Pairs a select with its StopQuery: the select runs in the constructor and
@@ -38,6 +55,7 @@ public:
 class TSelect {
 public:
     TSelect(TCounterDB &db, const QString &query);
+    TSelect(TCounterDB &db, const QString &query, const QVariantList &values);
     ~TSelect();
     TSelect(const TSelect &) = delete;
     TSelect &operator=(const TSelect &) = delete;

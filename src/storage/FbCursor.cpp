@@ -30,15 +30,15 @@ QVariant Scaled(qint64 value, int scale)
 } // namespace
 
 TFbCursor::TFbCursor(Firebird::IAttachment *attachment, Firebird::ITransaction *transaction,
-                     const QString &query)
+                     Firebird::IStatement *statement, Firebird::IMessageMetadata *inputMeta,
+                     const unsigned char *input)
     : FAttachment(attachment), FTransaction(transaction)
 {
-    const QByteArray sql = query.toUtf8();
+    statement->addRef();
+    FStatement.reset(statement);
     fb::Status status;
     fb::Guarded([&] {
         auto *st = status.get();
-        FStatement.reset(FAttachment->prepare(st, FTransaction, sql.size(), sql.constData(), 3,
-                                              Firebird::IStatement::PREPARE_PREFETCH_METADATA));
         FMeta.reset(FStatement->getOutputMetadata(st));
         const unsigned count = FMeta->getCount(st);
         FColumns.reserve(count);
@@ -47,7 +47,8 @@ TFbCursor::TFbCursor(Firebird::IAttachment *attachment, Firebird::ITransaction *
                                 FMeta->getSubType(st, i), FMeta->getScale(st, i), FMeta->getLength(st, i),
                                 FMeta->getOffset(st, i), FMeta->getNullOffset(st, i)});
         FBuffer.assign(FMeta->getMessageLength(st), 0);
-        FResultSet.reset(FStatement->openCursor(st, FTransaction, nullptr, nullptr, FMeta.get(), 0));
+        FResultSet.reset(FStatement->openCursor(st, FTransaction, inputMeta, const_cast<unsigned char *>(input),
+                                                FMeta.get(), 0));
     });
     FEof = false;
     Next();   // stand on the first row

@@ -11,7 +11,11 @@
 // time into one message buffer; values are decoded on request.
 class TFbCursor final : public TCursor {
 public:
-    TFbCursor(Firebird::IAttachment *attachment, Firebird::ITransaction *transaction, const QString &query);
+    // Opens the cursor of a prepared statement (sharing it), with its input
+    // message when the statement has parameters.
+    TFbCursor(Firebird::IAttachment *attachment, Firebird::ITransaction *transaction,
+              Firebird::IStatement *statement, Firebird::IMessageMetadata *inputMeta = nullptr,
+              const unsigned char *input = nullptr);
     ~TFbCursor() override;
 
     bool Eof() const override { return FEof; }

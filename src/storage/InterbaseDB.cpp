@@ -3,10 +3,13 @@
 #include "storage/DatabaseError.h"
 #include "storage/FbConnection.h"
 #include "storage/FbCursor.h"
+#include "storage/FbParams.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr std::size_t kPreparedKept = 16;
 
 // ":PARAM" becomes the positional marker of the one bound blob.
 QByteArray PositionalParam(const QString &query)
@@ -19,17 +22,14 @@ QByteArray PositionalParam(const QString &query)
     return text.toUtf8();
 }
 
-void WriteBlob(fb::Status &status, Firebird::IAttachment *db, Firebird::ITransaction *tr, ISC_QUAD *id,
-               const QByteArray &bytes)
+// Statements that change metadata, which prepared statements would hold up.
+bool ChangesMetadata(const QByteArray &sql)
 {
-    fb::Ref<Firebird::IBlob> blob(db->createBlob(status.get(), tr, id, 0, nullptr));
-    constexpr qsizetype kSegment = 32768;
-    for (qsizetype at = 0; at < bytes.size(); at += kSegment) {
-        const auto n = unsigned(std::min(kSegment, bytes.size() - at));
-        blob->putSegment(status.get(), n, bytes.constData() + at);
-    }
-    blob->close(status.get());
-    blob.Forget();
+    const QByteArray head = sql.trimmed().left(10).toUpper();
+    for (const char *word : {"ALTER", "CREATE", "DROP", "RECREATE", "COMMENT", "GRANT", "EXECUTE"})
+        if (head.startsWith(word))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -43,6 +43,7 @@ TInterbaseDB::~TInterbaseDB()
 {
     std::lock_guard lock(FSection);
     FIBSQL.reset();
+    FPrepared.clear();
     if (FIBTR)
         EndTransaction();
     fb::Status status;
@@ -94,31 +95,48 @@ void TInterbaseDB::EndTransaction()
     }
 }
 
-void TInterbaseDB::Execute(const QString &Query, const QByteArray *blob)
+Firebird::IStatement *TInterbaseDB::Prepared(const QByteArray &sql, Firebird::ITransaction *tr)
+{
+    const auto found = std::find_if(FPrepared.begin(), FPrepared.end(), [&](const TPrepared &p) { return p.Sql == sql; });
+    if (found != FPrepared.end()) {
+        FPrepared.splice(FPrepared.begin(), FPrepared, found);
+        return FPrepared.front().Statement.get();
+    }
+    fb::Status status;
+    fb::Ref<Firebird::IStatement> statement(
+        FIBDB->prepare(status.get(), tr, sql.size(), sql.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    FPrepared.push_front({sql, std::move(statement)});
+    if (FPrepared.size() > kPreparedKept)
+        FPrepared.pop_back();
+    return FPrepared.front().Statement.get();
+}
+
+void TInterbaseDB::Execute(const QByteArray &sql, const QVariantList *values, bool cached)
 {
     std::lock_guard lock(FSection);
     RefuseWhileCursorOpen();
-    const QByteArray sql = blob ? PositionalParam(Query) : Query.toUtf8();
+    if (!values && ChangesMetadata(sql))
+        FPrepared.clear();
     Firebird::ITransaction *tr = StartTransaction(false);
     try {
         fb::Status status;
         fb::Guarded([&] {
             auto *st = status.get();
-            if (!blob) {
+            if (!values) {
                 FIBDB->execute(st, tr, sql.size(), sql.constData(), 3, nullptr, nullptr, nullptr, nullptr);
                 return;
             }
-            fb::Ref<Firebird::IStatement> FIBQR(FIBDB->prepare(st, tr, sql.size(), sql.constData(), 3,
-                                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+            fb::Ref<Firebird::IStatement> once;
+            Firebird::IStatement *FIBQR = nullptr;
+            if (cached) {
+                FIBQR = Prepared(sql, tr);
+            } else {
+                once.reset(FIBDB->prepare(st, tr, sql.size(), sql.constData(), 3,
+                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+                FIBQR = once.get();
+            }
             fb::Ref<Firebird::IMessageMetadata> meta(FIBQR->getInputMetadata(st));
-            if (meta->getCount(st) != 1)
-                throw EDatabaseError(QStringLiteral("В запросе должен быть ровно один параметр"));
-            std::vector<unsigned char> message(meta->getMessageLength(st), 0);
-            ISC_QUAD id;
-            WriteBlob(status, FIBDB.get(), tr, &id, *blob);
-            std::memcpy(message.data() + meta->getOffset(st, 0), &id, sizeof id);
-            const short notNull = 0;
-            std::memcpy(message.data() + meta->getNullOffset(st, 0), &notNull, sizeof notNull);
+            std::vector<unsigned char> message = BuildMessage(meta.get(), *values, FIBDB.get(), tr);
             FIBQR->execute(st, tr, meta.get(), message.data(), nullptr, nullptr);
         });
     } catch (...) {
@@ -130,28 +148,58 @@ void TInterbaseDB::Execute(const QString &Query, const QByteArray *blob)
 
 void TInterbaseDB::UpdateIBQuery(const QString &Query)
 {
-    Execute(Query, nullptr);
+    Execute(Query.toUtf8(), nullptr, false);
 }
 
 void TInterbaseDB::UpdateIBQueryParam(const QString &Query, const QByteArray &Stream)
 {
-    Execute(Query, &Stream);
+    const QVariantList values{Stream};
+    Execute(PositionalParam(Query), &values, false);
 }
 
 void TInterbaseDB::UpdateListQuery(const QStringList &List)
 {
-    Execute(List.join(u'\n'), nullptr);
+    Execute(List.join(u'\n').toUtf8(), nullptr, false);
 }
 
-TCursor &TInterbaseDB::SelectIBQuery(const QString &Query)
+void TInterbaseDB::UpdateIBQueryValues(const QString &Query, const QVariantList &Values)
 {
-    FSection.lock();   // held until StopQuery, also when this throws
+    Execute(Query.toUtf8(), &Values, true);
+}
+
+Firebird::ITransaction *TInterbaseDB::BeginSelect()
+{
+    FSection.lock();   // held until StopQuery, also when the select throws
     if (FIBTR) {
         ++FRefusedSelects;   // its StopQuery must leave the open cursor alone
         RefuseWhileCursorOpen();
     }
-    Firebird::ITransaction *tr = StartTransaction(true);
-    FIBSQL = std::make_unique<TFbCursor>(FIBDB.get(), tr, Query);
+    return StartTransaction(true);
+}
+
+TCursor &TInterbaseDB::SelectIBQuery(const QString &Query)
+{
+    Firebird::ITransaction *tr = BeginSelect();
+    const QByteArray sql = Query.toUtf8();
+    fb::Status status;
+    fb::Ref<Firebird::IStatement> statement(fb::Guarded([&] {
+        return FIBDB->prepare(status.get(), tr, sql.size(), sql.constData(), 3,
+                              Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    }));
+    FIBSQL = std::make_unique<TFbCursor>(FIBDB.get(), tr, statement.get());
+    return *FIBSQL;
+}
+
+TCursor &TInterbaseDB::SelectIBQueryValues(const QString &Query, const QVariantList &Values)
+{
+    Firebird::ITransaction *tr = BeginSelect();
+    fb::Status status;
+    fb::Guarded([&] {
+        Firebird::IStatement *statement = Prepared(Query.toUtf8(), tr);
+        fb::Ref<Firebird::IMessageMetadata> meta(statement->getInputMetadata(status.get()));
+        const std::vector<unsigned char> message = BuildMessage(meta.get(), Values, FIBDB.get(), tr);
+        FIBSQL = std::make_unique<TFbCursor>(FIBDB.get(), tr, statement, meta.get(), message.data());
+    });
     return *FIBSQL;
 }
 

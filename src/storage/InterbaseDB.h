@@ -4,6 +4,9 @@
 #include "storage/DatabaseLogin.h"
 #include "storage/FbApi.h"
 
+#include <QVariantList>
+
+#include <list>
 #include <memory>
 #include <mutex>
 
@@ -21,18 +24,32 @@ public:
     void UpdateIBQuery(const QString &Query) override;
     void UpdateIBQueryParam(const QString &Query, const QByteArray &Stream) override;
     void UpdateListQuery(const QStringList &List) override;
+    void UpdateIBQueryValues(const QString &Query, const QVariantList &Values) override;
     TCursor &SelectIBQuery(const QString &Query) override;
+    TCursor &SelectIBQueryValues(const QString &Query, const QVariantList &Values) override;
     void StopQuery() override;
 
 private:
-    void Execute(const QString &Query, const QByteArray *blob);
+    // Runs one statement in a transaction of its own; with values, as a
+    // prepared statement (kept for the next call when cached is set).
+    void Execute(const QByteArray &sql, const QVariantList *values, bool cached);
+    Firebird::IStatement *Prepared(const QByteArray &sql, Firebird::ITransaction *tr);
     Firebird::ITransaction *StartTransaction(bool readOnly);
+    // Takes the lock for a select and starts its transaction.
+    Firebird::ITransaction *BeginSelect();
     void EndTransaction();
     void RefuseWhileCursorOpen();
 
     fb::Ref<Firebird::IAttachment> FIBDB;
     Firebird::ITransaction *FIBTR = nullptr;   // active only inside one operation
     std::unique_ptr<TFbCursor> FIBSQL;
+    // Prepared statements of UpdateIBQueryValues, newest first. Freed before
+    // any change of metadata, which they would otherwise hold up.
+    struct TPrepared {
+        QByteArray Sql;
+        fb::Ref<Firebird::IStatement> Statement;
+    };
+    std::list<TPrepared> FPrepared;
     int FRefusedSelects = 0;                   // nested selects refused, awaiting their StopQuery
     std::recursive_mutex FSection;
 };

@@ -112,6 +112,35 @@ TEST_F(DatabaseTest, BlobParameterStoresTheWholeStream)
     EXPECT_THROW(Db().UpdateIBQueryParam("UPDATE BIGDATA SET ALLINFO='y';", bytes), EDatabaseError);
 }
 
+TEST_F(DatabaseTest, BoundValuesKeepTheirTypesAndStayValues)
+{
+    const QString insert = QStringLiteral("INSERT INTO COUNTER (ID, NAME, ADDRESS, LASTREAD, RDLIST, PHONE) VALUES (?, ?, ?, ?, ?, ?)");
+    const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58));
+    Db().UpdateIBQueryValues(insert, {qint64(1), QStringLiteral("O'Brien'); DELETE FROM INFO; --"), 254, when,
+                                      qint64(1) << 40, QVariant()});
+    Db().UpdateIBQueryValues(insert, {qint64(2), QStringLiteral("Котельная №2"), 1, QDateTime(), 0, QStringLiteral("+7")});
+    {
+        TSelect q(Db(), "SELECT ID, NAME, ADDRESS, LASTREAD, RDLIST, PHONE FROM COUNTER ORDER BY ID;");
+        EXPECT_EQ(q->Fields(1).AsString(), QStringLiteral("O'Brien'); DELETE FROM INFO; --"));
+        EXPECT_EQ(q->Fields(2).AsInteger(), 254);
+        EXPECT_EQ(q->Fields(3).AsDateTime(), when);
+        EXPECT_EQ(q->Fields(4).AsInt64(), qint64(1) << 40);
+        EXPECT_TRUE(q->Fields(5).IsNull());
+        q->Next();
+        EXPECT_EQ(q->Fields(1).AsString(), QStringLiteral("Котельная №2"));
+        EXPECT_EQ(q->Fields(5).AsString(), QStringLiteral("+7"));
+    }
+    EXPECT_EQ(FFile.Value("SELECT COUNT(*) FROM INFO;"), QStringLiteral("1"));
+
+    // Values that do not fit, or the wrong number of them, are refused.
+    EXPECT_THROW(Db().UpdateIBQueryValues(insert, {qint64(3), QString(1000, u'x'), 1, when, 0, QVariant()}), EDatabaseError);
+    EXPECT_THROW(Db().UpdateIBQueryValues(insert, {qint64(3)}), EDatabaseError);
+    // A change of metadata is not held up by the kept statement, which is prepared again.
+    Db().UpdateIBQuery("ALTER TABLE COUNTER ADD EXTRA Integer;");
+    Db().UpdateIBQueryValues(insert, {qint64(4), QStringLiteral("after"), 2, when, 0, QVariant()});
+    EXPECT_EQ(FFile.Value("SELECT COUNT(*) FROM COUNTER;"), QStringLiteral("3"));
+}
+
 TEST_F(DatabaseTest, AFailingStatementLeavesTheLayerUsableOnEveryThread)
 {
     try {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "storage/DatabaseLogin.h"
+
+namespace benchmark {
+class State;
+}
+
+// A fresh database file (schema 026, forced writes on) for the benchmarks of
+// one run, made on first use.
+const TDatabaseLogin &BenchDatabase();
+
+// The raw rate of one committed single-row insert through the OO API: the
+// physical limit of commit-per-statement on this disk, measured beside the
+// layer's own figures in the same run.
+void RawCommittedInsert(benchmark::State &state);
