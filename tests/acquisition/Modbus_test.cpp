@@ -11,7 +11,7 @@ struct TCrcCase {
     std::uint16_t crc;
 };
 
-// Examples of the Modbus serial line specification and the probes of a reading.
+// Examples from the published Modbus over serial line documents, and the probes of a reading.
 TEST(ModbusCrc, KnownFrames)
 {
     const TCrcCase cases[] = {
