@@ -100,7 +100,7 @@ void TGLT2Reader::CreateActions()
     a.StartReport = NewAction(this, QStyle::SP_FileDialogContentsView);
     a.ExcelStartReport = NewAction(this, QStyle::SP_FileDialogListView);
     a.ExcelFormEdit = new QAction(this);
-    a.Password = NewAction(this, QStyle::SP_VistaShield);
+    a.Password = NewAction(this, QStyle::SP_DialogYesButton);
     a.ReadCounter = NewAction(this, QStyle::SP_MediaPlay);
     a.ReadAllCounters = NewAction(this, QStyle::SP_MediaSeekForward);
     a.SetAllTime = NewAction(this, QStyle::SP_BrowserReload);
@@ -214,10 +214,12 @@ void TGLT2Reader::CreateLayout()
     right->addWidget(logArea);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 1);
+    right->setSizes({560, 160});
     auto *main = new QSplitter(Qt::Horizontal);
     main->addWidget(FTree);
     main->addWidget(right);
     main->setStretchFactor(1, 1);
+    main->setSizes({320, 960});
     setCentralWidget(main);
 
     auto *left = new QLabel;

@@ -9,7 +9,7 @@ TLogListView::TLogListView(QWidget *parent) : QListWidget(parent)
 void TLogListView::AppendRow(const QString &text)
 {
     addItem(text);
-    setCurrentRow(count() - 1);
+    setCurrentRow(count() - 1, QItemSelectionModel::ClearAndSelect);
     scrollToBottom();
 }
 
