@@ -4,50 +4,56 @@
 
 namespace {
 
-using TDoubleField = double TGLT2RealRec::*;
-using TWordField = std::uint16_t TGLT2RealRec::*;
-using TCountField = std::int32_t TGLT2RealRec::*;
-using TChannel = std::variant<std::monostate, TDoubleField, TWordField, TCountField>;
+using TSlot = std::variant<std::monostate, double TGLT2RealRec::*, std::uint16_t TGLT2RealRec::*,
+                           std::int32_t TGLT2RealRec::*>;
+using R = TGLT2RealRec;
 
-// The record's field of each channel bit, in the GLT-2 numbering.
-const std::array<TChannel, 49> kChannels = {
+// The field of each bit, in the order of kGlt2FieldNames.
+const TSlot kSlots[] = {
     std::monostate{},
-    &TGLT2RealRec::E1, &TGLT2RealRec::E2, &TGLT2RealRec::E3, &TGLT2RealRec::E4,
-    &TGLT2RealRec::V1, &TGLT2RealRec::V2, &TGLT2RealRec::SUBV2, &TGLT2RealRec::V3, &TGLT2RealRec::V4,
-    &TGLT2RealRec::V5, &TGLT2RealRec::P1, &TGLT2RealRec::P2, &TGLT2RealRec::P3,
-    &TGLT2RealRec::Q1, &TGLT2RealRec::Q2, &TGLT2RealRec::Q3, &TGLT2RealRec::Q4, &TGLT2RealRec::Q5,
-    &TGLT2RealRec::T1, &TGLT2RealRec::T2, &TGLT2RealRec::T3, &TGLT2RealRec::T4, &TGLT2RealRec::T5,
-    &TGLT2RealRec::pp1, &TGLT2RealRec::pp2, &TGLT2RealRec::pp3, &TGLT2RealRec::pp4, &TGLT2RealRec::pp5,
-    &TGLT2RealRec::Error1, &TGLT2RealRec::Error2, &TGLT2RealRec::Error3,
-    &TGLT2RealRec::Ton, &TGLT2RealRec::Trun, &TGLT2RealRec::T1run, &TGLT2RealRec::T2run,
-    &TGLT2RealRec::TSUM, &TGLT2RealRec::TSUM1, &TGLT2RealRec::TSUM2,
-    &TGLT2RealRec::TQMAX1, &TGLT2RealRec::TQMAX2, &TGLT2RealRec::TQMAX3, &TGLT2RealRec::TQMAX4,
-    &TGLT2RealRec::TQMIN1, &TGLT2RealRec::TQMIN2, &TGLT2RealRec::TQMIN3, &TGLT2RealRec::TQMIN4,
-    &TGLT2RealRec::T12MIN, &TGLT2RealRec::T34MIN,
+    &R::E1, &R::E2, &R::E3, &R::E4, &R::V1, &R::V2, &R::SUBV2, &R::V3, &R::V4, &R::V5, &R::P1, &R::P2, &R::P3,
+    &R::Q1, &R::Q2, &R::Q3, &R::Q4, &R::Q5, &R::T1, &R::T2, &R::T3, &R::T4, &R::T5,
+    &R::pp1, &R::pp2, &R::pp3, &R::pp4, &R::pp5,
+    &R::Error1, &R::Error2, &R::Error3,
+    &R::Ton, &R::Trun, &R::T1run, &R::T2run, &R::TSUM, &R::TSUM1, &R::TSUM2,
+    &R::TQMAX1, &R::TQMAX2, &R::TQMAX3, &R::TQMAX4, &R::TQMIN1, &R::TQMIN2, &R::TQMIN3, &R::TQMIN4,
+    &R::T12MIN, &R::T34MIN,
 };
+static_assert(std::size(kSlots) == kGlt2FieldNames.size());
+
+const TSlot &Slot(int bit)
+{
+    static const TSlot none;
+    return bit >= 0 && bit < int(std::size(kSlots)) ? kSlots[bit] : none;
+}
+
+template <typename... F>
+struct TOverload : F... {
+    using F::operator()...;
+};
+template <typename... F>
+TOverload(F...) -> TOverload<F...>;
 
 } // namespace
 
 double ChannelValue(const TGLT2RealRec &record, int bit)
 {
-    if (bit < 0 || bit >= int(kChannels.size()))
-        return 0;
-    return std::visit([&](auto field) -> double {
-        if constexpr (std::is_same_v<decltype(field), std::monostate>)
-            return 0;
-        else
-            return double(record.*field);
-    }, kChannels[bit]);
+    return std::visit(TOverload{[](std::monostate) { return 0.0; },
+                                [&record](auto member) { return double(record.*member); }},
+                      Slot(bit));
 }
 
 void SetChannelValue(TGLT2RealRec &record, int bit, double value)
 {
-    if (bit < 0 || bit >= int(kChannels.size()))
-        return;
-    std::visit([&](auto field) {
-        if constexpr (!std::is_same_v<decltype(field), std::monostate>) {
-            using T = std::remove_reference_t<decltype(record.*field)>;
-            record.*field = T(value);
-        }
-    }, kChannels[bit]);
+    std::visit(TOverload{[](std::monostate) {},
+                         [&record, value](auto member) {
+                             using T = std::remove_reference_t<decltype(record.*member)>;
+                             // Integer fields keep the low bits of what they are given,
+                             // as an assignment to a narrower type would.
+                             if constexpr (std::is_same_v<T, double>)
+                                 record.*member = value;
+                             else
+                                 record.*member = T(std::int64_t(value));
+                         }},
+               Slot(bit));
 }

@@ -1,5 +1,5 @@
 #include "ProbeCounter.h"
-#include "CounterRun.h"
+#include "support/CounterRun.h"
 
 #include "core/Settings.h"
 #include "SimProcess.h"

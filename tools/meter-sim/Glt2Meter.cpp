@@ -232,6 +232,7 @@ public:
             || selector == kSelectHours)
             FSelected = selector;
         FDayAt = FHourAt = 0;
+        FLastWasError = false;
     }
 
     TModelAnswer Answer(bool errorRequest) override
@@ -289,10 +290,13 @@ private:
                                bool hourly)
     {
         const std::string kind = std::string(hourly ? "hourly " : "daily ") + (errorRequest ? "errors" : "record");
-        // The error request closes a record: the next one moves back in time.
-        const std::size_t index = at;
-        if (errorRequest)
+        // The frame-count bit toggles from an error request (set) to a data
+        // request (clear) for the next record; a request that repeats the
+        // bit of the one before asks for the same record again.
+        if (!errorRequest && FLastWasError)
             ++at;
+        FLastWasError = errorRequest;
+        const std::size_t index = at;
         if (index >= entries.size())
             return {Undated().Frame(FAddress), "RSP_UD end of archive, undated"};
         const TArchiveEntry &entry = entries[index];
@@ -383,6 +387,7 @@ private:
     std::uint8_t FSelected = kSelectCurrent;
     std::size_t FDayAt = 0;
     std::size_t FHourAt = 0;
+    bool FLastWasError = false;
     std::uint8_t FAccess = 0;
 };
 

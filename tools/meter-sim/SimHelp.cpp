@@ -62,8 +62,10 @@ manufacturer "NVR", version, medium 04 heat, access number, status, signature)
         T1_T2min, T3_T4min u16, SIRIB2[6], SMAX[6] u16, SENT[6] u16, MBusAddr,
         SpeedL, SpeedO, OnNumber, DimUnits, Ver1, Ver2, PKALBA).
     16  current values at the device clock.
-    19  daily archive, newest first: each data request answers the record at
-        hand, each error request its error record and moves one record back.
+    19  daily archive, newest first: a data request answers the record at
+        hand, an error request its error record; a data request after an
+        error request (the frame-count bit toggled) moves one record back,
+        a request repeating the one before answers the same record again.
         Daily records are stamped at midnight.
     20  hourly archive, the same, stamped at full hours.
     Past the end of an archive every answer is undated.

@@ -57,6 +57,9 @@ int Run(const TSimOptions &options)
         std::fprintf(stderr, "nivar-meter-sim: %s\n", error.c_str());
         return 1;
     }
+    // Taken before the program can know where to connect, so that its
+    // first settings show as a change.
+    std::string settings = line->Settings();
     std::printf("%s\n", line->Name().c_str());
     std::fflush(stdout);
 
@@ -65,7 +68,6 @@ int Run(const TSimOptions &options)
     TSimFaults faults(options.faults);
     TPacer pacer(options.baud, options.frame.Bits(), options.replyDelayMs);
     log.Note("playing on " + line->Name() + (options.baud > 0 ? ", paced at " + std::to_string(options.baud) + " baud" : ""));
-    std::string settings = line->Settings();
 
     while (!stopRequested) {
         const std::vector<std::uint8_t> bytes = line->Receive(50);

@@ -1,0 +1,239 @@
+#include "protocols/Glt2.h"
+
+#include "protocols/Glt2Decode.h"
+
+#include "core/DateText.h"
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
+#include "core/Settings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kAttempts = 5;
+constexpr int kPollMs = 50;
+constexpr int kUndatedLimit = 5;   // more undated answers in a row end the loop
+constexpr int kConfigOffset = 14;  // of the block in the configuration answer's user data
+
+// Bits of the Reads setting.
+constexpr int kReadCurrent = 1;
+constexpr int kReadDays = 2;
+constexpr int kReadHours = 4;
+constexpr int kReadDayErrors = 8;
+constexpr int kReadHourErrors = 16;
+
+enum TTableType : std::uint16_t { ttCurrent = 1, ttDays = 2, ttHours = 3, ttDayErrors = 4, ttHourErrors = 5 };
+
+QString DeliveredText(std::uint16_t tableType)
+{
+    switch (tableType) {
+    case ttDays: return Tr("gltReadDay", QStringLiteral("Обработаны дневные данные за"));
+    case ttHours: return Tr("gltReadHour", QStringLiteral("Обработаны почасовые данные за"));
+    case ttDayErrors: return Tr("gltErrDay", QStringLiteral("Обработаны дневные ошибки за"));
+    case ttHourErrors: return Tr("gltErrHour", QStringLiteral("Обработаны почасовые ошибки за"));
+    default: return Tr("gltReadReal", QStringLiteral("Обработаны текущие данные на"));
+    }
+}
+
+} // namespace
+
+// One archive: its settings bits, selector, table types and messages.
+struct TGlt2::TArchive {
+    int dataBit;
+    int errorBit;
+    std::uint8_t selector;
+    std::uint16_t dataType;
+    std::uint16_t errorType;
+    QString (*start)();
+    QString (*stop)();
+};
+
+TGlt2::TGlt2(int transportCode) : TAbstructCounter(transportCode), FSplit(std::make_unique<TDataVariable>()) {}
+
+TGlt2::~TGlt2() = default;
+
+void TGlt2::SetAddDataCallBack(TOnAddData callback, QObject *receiver)
+{
+    OnAddData = std::move(callback);
+    FAddDataReceiver = receiver;
+    FAddDataBound = receiver != nullptr;
+}
+
+int TGlt2::WaitAnswer(int expectedLength)
+{
+    return WaitFixedAnswer(expectedLength, kPollMs);
+}
+
+bool TGlt2::LinkReset()
+{
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        NewFrame(mfShort, kMBusSndNke);
+        if (Exchange() != -1)
+            return true;
+    }
+    return false;
+}
+
+int TGlt2::ReadRealData()
+{
+    Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + MeterTag());
+    if (Glt2Opt().Reads & kReadCurrent) {
+        FTableType = ttCurrent;
+        LinkReset();
+        SelectData(kSelectConfig);
+        ReadConfig();
+        SelectData(kSelectCurrent);
+        DataFetch();
+    }
+    Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + MeterTag());
+    return 0;
+}
+
+void TGlt2::ReadConfig()
+{
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        NewFrame(mfShort, kMBusReqUd2);
+        if (Exchange() == -1)
+            continue;
+        if (MBus->FFrame.dl >= kConfigOffset + TGLT2Config::kSize)
+            std::memcpy(FConfigData.Raw.data(), MBus->FFrame.UD + kConfigOffset, TGLT2Config::kSize);
+        else
+            Log().AddAdministratorStr(QStringLiteral("configuration answer too short: %1 bytes").arg(MBus->FFrame.dl));
+        return;
+    }
+}
+
+void TGlt2::ReadDayData()
+{
+    static const TArchive days = {
+        kReadDays, kReadDayErrors, kSelectDays, ttDays, ttDayErrors,
+        [] { return Tr("gltStartDay", QStringLiteral("Чтение дневных данных по прибору \"")); },
+        [] { return Tr("gltStopDay", QStringLiteral("Чтение дневных данных окончено по прибору \"")); },
+    };
+    ReadArchive(days);
+}
+
+void TGlt2::ReadHourData()
+{
+    static const TArchive hours = {
+        kReadHours, kReadHourErrors, kSelectHours, ttHours, ttHourErrors,
+        [] { return Tr("gltStartHour", QStringLiteral("Чтение почасовых данных по прибору \"")); },
+        [] { return Tr("gltStopHour", QStringLiteral("Чтение почасовых данных данных окончено по прибору \"")); },
+    };
+    ReadArchive(hours);
+}
+
+void TGlt2::ReadArchive(const TArchive &archive)
+{
+    if (Terminated())
+        return;
+    FStopLoop = false;
+    if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
+        return;
+    Log().Add(archive.start() + MeterTag());
+    SelectData(archive.selector);
+    // Data and error requests alternate; the error request moves the device
+    // one record back.
+    do {
+        FTableType = archive.dataType;
+        DataFetch();
+        if (!FStopLoop) {
+            FTableType = archive.errorType;
+            ErrorFetch();
+        }
+    } while (!FStopLoop && !Terminated());
+    Log().Add(archive.stop() + MeterTag());
+}
+
+void TGlt2::DataFetch()
+{
+    const int reads = Glt2Opt().Reads;
+    const bool permitted = (reads & kReadCurrent) || ((reads & kReadDays) && FTableType == ttDays)
+                        || ((reads & kReadHours) && FTableType == ttHours);
+    bool answered = false;
+    for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt) {
+        NewFrame(mfShort, kMBusReqUd2);
+        answered = Exchange() != -1;
+        if (answered && permitted) {
+            ProcessAnswer();
+            return;
+        }
+    }
+    if (!answered && !Terminated()) {
+        Log().Add(Tr("glErrorRead", QStringLiteral("Общая ошибка чтения прибора \"")) + MeterTag());
+        FError = true;
+        StopRead();
+    }
+}
+
+void TGlt2::ErrorFetch()
+{
+    const int reads = Glt2Opt().Reads;
+    const bool permitted = ((reads & kReadDayErrors) && FTableType == ttDayErrors)
+                        || ((reads & kReadHourErrors) && FTableType == ttHourErrors);
+    for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt) {
+        NewFrame(mfShort, kMBusReqUd2Fcb);
+        if (Exchange() == -1)
+            continue;
+        if (permitted)
+            ProcessAnswer();
+        return;
+    }
+}
+
+void TGlt2::ProcessAnswer()
+{
+    // Without a receiver the rules still apply: they are what ends a loop.
+    TGLT2RealRec record;
+    const int split = MBus->FFrame.typef == mfLong ? MBus->DataVariableParse(*FSplit) : spShortHeader;
+    if (split == spComplete)
+        record = DecodeGlt2(*FSplit, Address(), listP, FTypes);
+    else   // an acknowledgement or a broken telegram makes no record
+        Log().AddAdministratorStr(QStringLiteral("GLT-2 answer not split: %1").arg(split));
+
+    if (record.DandT.isNull()) {
+        if (++stopReadCounter > kUndatedLimit)
+            FStopLoop = true;
+        return;
+    }
+    if (FLastDate.isValid() && record.DandT <= FLastDate) {
+        FStopLoop = true;
+        return;
+    }
+    const TGLT2Opt opt = Glt2Opt();
+    const QTime time = record.DandT.time();
+    if (FTableType == ttDays && FDayCounter >= opt.DayLimit)
+        FStopLoop = true;
+    else if (FTableType == ttDays && time.hour() != 0 && time.minute() != 0)
+        PacketError(record);
+    else if (FTableType == ttHours && time.minute() != 0)
+        PacketError(record);
+    else if (FTableType == ttHours && FHourCounter >= opt.HourLimit)
+        FStopLoop = true;
+    else
+        Deliver(record);
+}
+
+void TGlt2::Deliver(const TGLT2RealRec &record)
+{
+    stopReadCounter = 0;
+    Synchronize([this, &record] {
+        if (OnAddData && (!FAddDataBound || FAddDataReceiver))
+            OnAddData(record, listP, FTableType, FTypes);
+    });
+    Log().Add(DeliveredText(FTableType) + u' ' + DateToSQL(record.DandT) + QStringLiteral(" по прибору \"")
+              + MeterTag());
+    if (FTableType == ttDays)
+        ++FDayCounter;
+    else if (FTableType == ttHours)
+        ++FHourCounter;
+}
+
+void TGlt2::PacketError(const TGLT2RealRec &record)
+{
+    Log().Add(Tr("gltPacketError", QStringLiteral("Ошибка пакета суточных данных.")) + QStringLiteral(" Номер прибора \":[")
+              + record.Number + u']');
+    FStopLoop = true;
+}
