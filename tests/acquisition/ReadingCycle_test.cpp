@@ -189,6 +189,19 @@ TEST_F(ReadingCycle, APortThatCannotBeOpenedEndsWithTheEndMessage)
                                        "Окончено чтение даных по прибору \"Котельная 1:[0020123456]\" ."}));
 }
 
+TEST_F(ReadingCycle, AKeld030CalledByModemLeavesTheEndToItsPushConnection)
+{
+    auto *counter = new TProbeCounter(TransportCode(ltKELD030));
+    counter->FCData = SerialMeter(QStringLiteral("/nonexistent/ttyX"));
+    counter->FCData->LineType = ltKELD030;
+    counter->FMData.comport = QStringLiteral("ttyUSB3");
+    counter->FMData.boudrate = br19200;
+    QString port;
+    ASSERT_TRUE(RunToEnd<TProbeCounter>(counter, [&](TProbeCounter &c) { port = c.FCData->comport; }));
+    EXPECT_EQ(port, QStringLiteral("ttyUSB3")) << "the meter is reached through the modem's port";
+    EXPECT_FALSE(log.Contains("Окончено чтение"));
+}
+
 TEST_F(ReadingCycle, ExecuteSyncRunsInTheCallingThreadWithoutTheHandler)
 {
     Detection(false);
