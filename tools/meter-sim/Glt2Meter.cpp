@@ -77,7 +77,7 @@ struct TValue {
 using TValues = std::map<std::string_view, TValue>;
 
 // What a model sends in its three kinds of telegram, and its configuration.
-struct TModelSpec {
+struct TModelProfile {
     const char *name;
     std::uint16_t modelCode;
     std::uint32_t serial;
@@ -89,7 +89,7 @@ struct TModelSpec {
     std::uint8_t modif1, alg1, modif2, alg2, dsar, tsar, ssar, fsar, dimUnits;
 };
 
-const TModelSpec kGlt2 = {
+const TModelProfile kGlt2 = {
     "GLT-2", 0x0001, 20123456, 0x02,
     {"DT", "E1", "E2", "E3", "E4", "V1", "V2", "SUBV2", "V3", "V4", "V5", "P1", "P2", "P3", "Q1", "Q2", "Q3", "Q4",
      "Q5", "T1", "T2", "T3", "T4", "T5", "PP1", "PP2", "PP3", "PP4", "PP5", "ERROR1", "ERROR2", "ERROR3", "TON",
@@ -101,7 +101,7 @@ const TModelSpec kGlt2 = {
     true, 3, 1, 1, 0, 0x1F, 0x1F, 0x1F, 0x03, 1,
 };
 
-const TModelSpec kZmv1 = {
+const TModelProfile kZmv1 = {
     "ZMV-1", 0x0006, 61020304, 0x11,
     {"DT", "E1", "E2", "V1", "V2", "P1", "Q1", "Q2", "T1", "T2", "T5", "PP1", "PP2", "ERROR1", "TON", "TRUN"},
     {"DT", "E1", "E2", "V1", "V2", "T1", "T2", "T5", "PP1", "PP2", "TON", "TRUN", "TSUM1"},
@@ -124,7 +124,7 @@ std::uint32_t TypeF(const QDateTime &t)
 
 // Counters rise with the hours since the start of 2020, so a record's
 // values follow from its time alone.
-TValues ValuesAt(const TModelSpec &spec, const QDateTime &t, bool hourly)
+TValues ValuesAt(const TModelProfile &profile, const QDateTime &t, bool hourly)
 {
     static const QDateTime origin(QDate(2020, 1, 1), QTime(0, 0));
     const double h = double(origin.secsTo(t)) / 3600.0;
@@ -158,7 +158,7 @@ TValues ValuesAt(const TModelSpec &spec, const QDateTime &t, bool hourly)
     v["T3"] = {6000};
     v["T4"] = {4000};
     // Sent as 16-bit two's complement: -5.00 °C travels as 0xFE0C.
-    v["T5"] = {spec.outdoorSensor ? std::int64_t(500 - 1500 * season) : -4000};
+    v["T5"] = {profile.outdoorSensor ? std::int64_t(500 - 1500 * season) : -4000};
     v["PP1"] = {6000};
     v["PP2"] = {4000};
     v["PP3"] = {5500};
@@ -214,17 +214,17 @@ private:
 class TGlt2Meter : public TMeterModel {
 public:
     explicit TGlt2Meter(const TSimOptions &options)
-        : FSpec(options.model == TModelKind::Zmv1 ? kZmv1 : kGlt2), FAddress(std::uint8_t(options.address)),
+        : FProfile(options.model == TModelKind::Zmv1 ? kZmv1 : kGlt2), FAddress(std::uint8_t(options.address)),
           FNow(options.now), FDays(BuildArchive(TArchiveKind::Day, options.days, options.now, options.quirks)),
           FHours(BuildArchive(TArchiveKind::Hour, options.hours, options.now, options.quirks))
     {
-        FIdentity.serial = options.serial.value_or(FSpec.serial);
+        FIdentity.serial = options.serial.value_or(FProfile.serial);
         FIdentity.manufacturer = ManufacturerCode("NVR");
-        FIdentity.version = FSpec.version;
+        FIdentity.version = FProfile.version;
         FIdentity.medium = 0x04;   // heat
     }
 
-    std::uint16_t ModelCode() const override { return FSpec.modelCode; }
+    std::uint16_t ModelCode() const override { return FProfile.modelCode; }
 
     void Select(std::uint8_t selector) override
     {
@@ -245,7 +245,7 @@ public:
         case kSelectHours:
             return ArchiveAnswer(FHours, FHourAt, errorRequest, true);
         default:
-            return {Record(FSpec.current, ValuesAt(FSpec, FNow, false)).Frame(FAddress),
+            return {Record(FProfile.current, ValuesAt(FProfile, FNow, false)).Frame(FAddress),
                     "RSP_UD current values " + Text(FNow)};
         }
     }
@@ -253,15 +253,15 @@ public:
     void Dump(std::FILE *out) const override
     {
         std::fprintf(out, "{\"config\":\"%s\"}\n", ConfigHex().c_str());
-        DumpRecord(out, 1, FNow, FSpec.current, ValuesAt(FSpec, FNow, false));
+        DumpRecord(out, 1, FNow, FProfile.current, ValuesAt(FProfile, FNow, false));
         for (const auto &[entries, data, errors, hourly] :
              {std::tuple(&FDays, 2, 4, false), std::tuple(&FHours, 3, 5, true)})
             for (const TArchiveEntry &entry : *entries) {
                 if (entry.undated || entry.badDate)
                     continue;
-                const TValues values = ValuesAt(FSpec, entry.stamp, hourly);
-                DumpRecord(out, data, entry.stamp, FSpec.archive, values);
-                DumpRecord(out, errors, entry.stamp, FSpec.errors, values);
+                const TValues values = ValuesAt(FProfile, entry.stamp, hourly);
+                DumpRecord(out, data, entry.stamp, FProfile.archive, values);
+                DumpRecord(out, errors, entry.stamp, FProfile.errors, values);
             }
     }
 
@@ -302,13 +302,13 @@ private:
         const TArchiveEntry &entry = entries[index];
         if (entry.undated)
             return {Undated().Frame(FAddress), "RSP_UD " + kind + ", undated"};
-        TValues values = ValuesAt(FSpec, entry.stamp, hourly);
+        TValues values = ValuesAt(FProfile, entry.stamp, hourly);
         std::string meaning = "RSP_UD " + kind + " " + Text(entry.stamp);
         if (entry.badDate) {
             values["DT"] = {TypeF(entry.stamp.date().year(), 2, 30, 0, 0)};
             meaning += " sent as 30.02";
         }
-        return {Record(errorRequest ? FSpec.errors : FSpec.archive, values).Frame(FAddress), meaning};
+        return {Record(errorRequest ? FProfile.errors : FProfile.archive, values).Frame(FAddress), meaning};
     }
 
     // The 140-byte block; offsets as the calculator lays them out.
@@ -317,9 +317,9 @@ private:
         std::array<std::uint8_t, kConfigSize> block{};
         TBlockWriter w(block);
         w.U32(FIdentity.serial).U32(4700 + FAddress);                          // CNumber, aNumber
-        w.U8(FSpec.modif1).U8(FSpec.alg1).U8(FSpec.modif2).U8(FSpec.alg2);      // executions, algorithms
+        w.U8(FProfile.modif1).U8(FProfile.alg1).U8(FProfile.modif2).U8(FProfile.alg2);      // executions, algorithms
         w.U8(0).U8(0).U8(0).U8(0);
-        w.U8(FSpec.dsar).U8(FSpec.tsar).U8(FSpec.ssar).U8(FSpec.fsar);          // sensors installed
+        w.U8(FProfile.dsar).U8(FProfile.tsar).U8(FProfile.ssar).U8(FProfile.fsar);          // sensors installed
         for (std::uint8_t sensor : {2, 2, 2, 2, 0, 0})                          // TGRAD1: Pt100 ...
             w.U8(sensor);
         for (std::uint16_t unit : {0x0000, 0x0000, 0x0100, 0x0000, 0x0000})    // VCongInfo: q3 is mass
@@ -338,7 +338,7 @@ private:
         for (int i = 0; i < 6; ++i)                                             // SENT
             w.U16(6000);
         w.U8(FAddress).U8(5).U8(3).U8(1);                                       // MBusAddr, SpeedL, SpeedO, OnNumber
-        w.U8(FSpec.dimUnits).U8(FSpec.version).U8(14).U8(1);                    // DimUnits, Ver1, Ver2, PKALBA
+        w.U8(FProfile.dimUnits).U8(FProfile.version).U8(14).U8(1);                    // DimUnits, Ver1, Ver2, PKALBA
         return block;
     }
 
@@ -378,7 +378,7 @@ private:
         std::fprintf(out, "%s}\n", line.c_str());
     }
 
-    const TModelSpec &FSpec;
+    const TModelProfile &FProfile;
     std::uint8_t FAddress;
     QDateTime FNow;
     TDeviceIdentity FIdentity;

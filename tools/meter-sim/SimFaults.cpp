@@ -20,13 +20,13 @@ const char *Name(TFaultKind kind)
 
 } // namespace
 
-TSimFaults::TSimFaults(std::vector<TFaultSpec> faults) : FFaults(std::move(faults)), FCounts(FFaults.size(), 0) {}
+TSimFaults::TSimFaults(std::vector<TFaultRule> faults) : FFaults(std::move(faults)), FCounts(FFaults.size(), 0) {}
 
 TSimFaults::TResult TSimFaults::Apply(std::vector<std::uint8_t> answer, bool data, bool rtu)
 {
     TResult result;
     for (std::size_t i = 0; i < FFaults.size(); ++i) {
-        const TFaultSpec &fault = FFaults[i];
+        const TFaultRule &fault = FFaults[i];
         if (fault.dataOnly && !data)
             continue;
         const int n = ++FCounts[i];

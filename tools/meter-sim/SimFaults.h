@@ -9,7 +9,7 @@
 // The misbehaviour asked for on the command line, applied answer by answer.
 class TSimFaults {
 public:
-    explicit TSimFaults(std::vector<TFaultSpec> faults);
+    explicit TSimFaults(std::vector<TFaultRule> faults);
 
     // What goes on the wire instead of an answer: bytes (empty for silence),
     // where to pause (0: no pause) and the faults applied, for the log.
@@ -22,7 +22,7 @@ public:
     TResult Apply(std::vector<std::uint8_t> answer, bool data, bool rtu);
 
 private:
-    std::vector<TFaultSpec> FFaults;
+    std::vector<TFaultRule> FFaults;
     std::vector<int> FCounts;   // answers each fault has counted
     std::uint32_t FNoise = 0x2545F491;
 };

@@ -37,7 +37,7 @@ bool ParseFrame(std::string_view text, TCharFrame &frame)
     return true;
 }
 
-bool ParseFault(std::string_view text, TFaultSpec &fault)
+bool ParseFault(std::string_view text, TFaultRule &fault)
 {
     static const std::map<std::string_view, TFaultKind> kinds = {
         {"silence", TFaultKind::Silence}, {"checksum", TFaultKind::Checksum}, {"zero", TFaultKind::Zero},
@@ -152,7 +152,7 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
         {"--bad-date", quirk(TArchiveQuirk::BadDate, ParseAt)},
         {"--swap", quirk(TArchiveQuirk::Swap, ParseAt)},
         {"--fault", [&](std::string_view v) {
-             TFaultSpec fault;
+             TFaultRule fault;
              return ParseFault(v, fault) && (options.faults.push_back(fault), true);
          }},
         {"--split-pause", [&](std::string_view v) { return ToInt(v, options.splitPauseMs, 0, 60'000); }},

@@ -15,7 +15,7 @@ enum class TArchiveKind { Day, Hour };
 
 // One fault and the answers it hits: after the first `after` answers, every
 // `every`-th one; with dataOnly only data telegrams count.
-struct TFaultSpec {
+struct TFaultRule {
     TFaultKind kind = TFaultKind::Silence;
     int after = 0;
     int every = 1;
@@ -60,7 +60,7 @@ struct TSimOptions {
     int hours = 72;
     std::vector<TArchiveQuirk> quirks;
 
-    std::vector<TFaultSpec> faults;
+    std::vector<TFaultRule> faults;
     int splitPauseMs = 200;
 
     std::string logFile;
