@@ -186,7 +186,7 @@ void TGLT2Reader::CreateLayout()
     bar->addWidget(FLanguageButton);
     addWithMenu(a.StartHelp, {a.AboutProgramm});
 
-    FTree->setMinimumWidth(260);
+    FTree->setMinimumWidth(320);
     connect(FTree, &QTreeView::doubleClicked, this, [this] { OpenTab(FTree->FocusedRecord()); });
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TGLT2Reader::NodeFocused);
 

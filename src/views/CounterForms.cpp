@@ -1,5 +1,8 @@
 #include "views/CounterForm.h"
 
+#include "core/MeterKinds.h"
+#include "views/Glt2WorkerForm.h"
+
 #include <QHash>
 
 namespace {
@@ -7,7 +10,10 @@ namespace {
 // The views of the meter kinds, by COUNTER.TYPE.
 QHash<int, TCounterFormCreator> &Creators()
 {
-    static QHash<int, TCounterFormCreator> creators;
+    static QHash<int, TCounterFormCreator> creators = [] {
+        const TCounterFormCreator glt2 = [](QWidget *parent) { return new TGLT2WorkerForm(parent); };
+        return QHash<int, TCounterFormCreator>{{mkGLT2, glt2}, {mkHLW3, glt2}};
+    }();
     return creators;
 }
 
