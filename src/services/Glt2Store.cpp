@@ -128,33 +128,44 @@ bool StoreGlt2Record(const TGLT2RealRec &record, int kind, TCounterData &meter, 
 {
     const QString table = Glt2TableName(kind);
     const QDateTime date = record.DandT.isValid() ? record.DandT : ZeroDateTime();
-    {
-        TSelect q(db, QStringLiteral("select %1.CID from %1 WHERE %1.CID=? AND %1.DT=?;").arg(table),
-                  {qlonglong(meter.ID), date});
-        if (!q->Eof())
-            return true;
-    }
-    if (kind == tkReal)
+    if (kind == tkReal) {
+        // A current record first tells whether it is new: only a new one
+        // sets the reading time and the device's identity.
+        {
+            TSelect q(db, QStringLiteral("select %1.CID from %1 WHERE %1.CID=? AND %1.DT=?;").arg(table),
+                      {qlonglong(meter.ID), date});
+            if (!q->Eof())
+                return true;
+        }
         UpdateMeter(record, meter, db);
+    }
     if (date == ZeroDateTime())
         return true;
 
-    // One prepared statement per table and set of channels: an archive of one
-    // device repeats the same statement for every record.
+    // One prepared statement per table and set of channels, which inserts
+    // the row unless one of that meter and date is there: an archive of one
+    // device repeats the same statement for every record, and the duplicate
+    // test costs no statement of its own.
     QString columns = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (CID");
-    QString markers = QStringLiteral(") VALUES (?");
+    QString selected = QStringLiteral(") SELECT CAST(? AS BIGINT)");
     QVariantList values{qlonglong(meter.ID)};
     for (int bit = 0; bit < int(kGlt2FieldNames.size()); ++bit) {
         if (!(list & FieldBit(bit)))
             continue;
         columns += u',' + Glt2FieldName(bit);
-        markers += QStringLiteral(",?");
+        selected += bit == 0 ? QStringLiteral(",CAST(? AS TIMESTAMP)")
+                  : IsIntegerChannel(bit) ? QStringLiteral(",CAST(? AS INTEGER)")
+                                          : QStringLiteral(",CAST(? AS DOUBLE PRECISION)");
         values << (bit == 0 ? QVariant(date) : StoredValue(record, bit, razrb[bit], meter));
     }
     const std::int64_t missing = list & ~KnownFields().Known(db, meter.ID, kind) & (FieldBit(49) - 1);
     AddFieldDescriptions(missing, kind, meter, razrb, db);
     if (!(list & FieldBit(0)))
         return false;   // no date channel: the reader ends its archive loop
-    db.UpdateIBQueryValues(columns + markers + u')', values);
+    values << qlonglong(meter.ID) << date;
+    db.UpdateIBQueryValues(columns + selected
+                               + QStringLiteral(" FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %1.CID=? "
+                                                "AND %1.DT=?)").arg(table),
+                           values);
     return true;
 }
