@@ -63,6 +63,10 @@ TAbstructCounterForm *TGLT2Reader::OpenTab(const PCounterData &record)
     }
     view->FData = record;
     view->FDataBase = FDataBase.get();
+    view->OnDataChanged = [this, view] {
+        if (view->FData)
+            FTree->RefreshNode(*view->FData);
+    };
     const int tab = FTabs->addTab(view, record->name);
     FTabs->tabBar()->setTabData(tab, QVariant::fromValue(record->ID));
     FTabs->setCurrentIndex(tab);

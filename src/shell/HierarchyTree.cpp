@@ -174,6 +174,12 @@ void THierarchyTree::FocusNode(qint64 id)
     scrollTo(item->index());
 }
 
+void THierarchyTree::RefreshNode(const TCounterData &record)
+{
+    if (QStandardItem *item = FindItem(record.ID))
+        item->setText(DisplayText(record));
+}
+
 QList<PCounterData> THierarchyTree::Meters(bool checkedOnly) const
 {
     QList<PCounterData> meters;

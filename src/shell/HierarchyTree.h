@@ -29,6 +29,8 @@ public:
     PCounterData FocusedRecord() const;
     // Focuses the node of id and scrolls it into view; the top when absent.
     void FocusNode(qint64 id);
+    // Shows a record's node again after the record changed.
+    void RefreshNode(const TCounterData &record);
 
     // Every meter in tree order, or only the checked ones.
     QList<PCounterData> Meters(bool checkedOnly) const;

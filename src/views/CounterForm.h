@@ -26,6 +26,9 @@ public:
 
     PCounterData FData;
     TCounterDB *FDataBase = nullptr;
+    // Told when a reading has changed the meter record (its number, address,
+    // last reading), so that whoever shows the record can follow.
+    std::function<void()> OnDataChanged;
 
     // Builds everything the view shows; called once after binding.
     virtual void FirstBuildTree() = 0;

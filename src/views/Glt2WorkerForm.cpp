@@ -275,6 +275,8 @@ void TGLT2WorkerForm::TerminateRead()
     ReadingActive = false;
     FSchetchik = nullptr;
     StopBlink();
+    if (OnDataChanged)
+        OnDataChanged();
 }
 
 // Keeps the block of the first reading that delivered one; an all-zero block

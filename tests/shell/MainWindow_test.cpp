@@ -18,7 +18,12 @@ class TRecordingView : public TAbstructCounterForm {
 public:
     using TAbstructCounterForm::TAbstructCounterForm;
     void FirstBuildTree() override { ++Built; }
-    void ReadData() override { ++Reads; }
+    void ReadData() override
+    {
+        ++Reads;
+        FData->number = QStringLiteral("0000000777");   // what a device would report
+        OnDataChanged();
+    }
     void StopRead() override { ++Stops; }
     void ApplyTexts() override { ++Texts; }
     int Built = 0, Reads = 0, Stops = 0, Texts = 0;
@@ -183,12 +188,13 @@ TEST_F(MainWindowTest, ReadCounterHandsTheViewTheCurrentRecordAfterAReload)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Reads, 1);
     EXPECT_TRUE(Logged(QStringLiteral("Старт чтения прибора \"meter\";")));
+    EXPECT_TRUE(Node(QStringLiteral("meter [1: 0000000777]")).isValid());   // the node follows the reading
 
     const PCounterData before = view->FData;
     FWindow->DataBase()->UpdateIBQuery("UPDATE COUNTER SET NAME='renamed' WHERE ID=1;");
     FWindow->LoadTree();
     EXPECT_EQ(before->name, QStringLiteral("meter"));   // the view's record outlives the reload
-    Focus(QStringLiteral("renamed [1: 11]"));
+    Focus(QStringLiteral("renamed [1: 11]"));   // the reload shows the stored number again
     FWindow->ReadCounter();
     EXPECT_EQ(view->Reads, 2);
     EXPECT_EQ(view->FData->name, QStringLiteral("renamed"));
