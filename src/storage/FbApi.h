@@ -85,7 +85,7 @@ decltype(auto) Guarded(F &&f)
     }
 }
 
-// A parameter block (DPB or TPB) built tag by tag.
+// A connection parameter block (DPB) built item by item.
 class ParamBlock {
 public:
     explicit ParamBlock(unsigned kind);
@@ -93,7 +93,6 @@ public:
     ParamBlock(const ParamBlock &) = delete;
     ParamBlock &operator=(const ParamBlock &) = delete;
 
-    ParamBlock &Tag(unsigned char tag);
     ParamBlock &Int(unsigned char tag, int value);
     ParamBlock &Text(unsigned char tag, const QString &value);
     unsigned Length();

@@ -65,12 +65,13 @@ void TInterbaseDB::RefuseWhileCursorOpen()
 
 Firebird::ITransaction *TInterbaseDB::StartTransaction(bool readOnly)
 {
-    fb::ParamBlock tpb(Firebird::IXpbBuilder::TPB);
-    if (readOnly)
-        tpb.Tag(isc_tpb_read).Tag(isc_tpb_read_committed).Tag(isc_tpb_rec_version);
+    // Selects read committed data and change nothing; updates keep the
+    // library's defaults for a read-write transaction.
+    static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                                  isc_tpb_rec_version};
     fb::Status status;
     FIBTR = fb::Guarded([&] {
-        return readOnly ? FIBDB->startTransaction(status.get(), tpb.Length(), tpb.Buffer())
+        return readOnly ? FIBDB->startTransaction(status.get(), sizeof readCommitted, readCommitted)
                         : FIBDB->startTransaction(status.get(), 0, nullptr);
     });
     return FIBTR;
