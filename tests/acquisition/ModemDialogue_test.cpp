@@ -120,12 +120,6 @@ TEST(ModemDialogue, AStoredNumberCannotAddCommands)
 // The reading cycle on modem lines.
 class ModemReading : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        TGLT2Opt opt;
-        opt.cMBUS = true;
-        SetGlt2Opt(opt);
-    }
     void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
 
     static bool Read(std::unique_ptr<TProbeCounter> reader, QStringList &steps, int budget = 5000)
@@ -190,6 +184,9 @@ TEST_F(ModemReading, AModemPortThatWillNotOpenIsReported)
 
 TEST_F(ModemReading, AModbusMeterIsSwitchedBackBeforeTheCallEnds)
 {
+    TGLT2Opt detect;
+    detect.cMBUS = true;
+    SetGlt2Opt(detect);
     TSimProcess sim({"--modem", "5551234", "--dial-time", "0", "--protocol", "rtu"});
     ASSERT_TRUE(sim.Running());
     QStringList steps;

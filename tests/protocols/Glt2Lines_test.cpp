@@ -42,6 +42,16 @@ protected:
         return meter;
     }
 
+    // A reader that calls the simulator's modem.
+    static TGlt2 *ModemReader(const TSimProcess &sim)
+    {
+        auto *reader = new TGlt2(TransportCode(ltModem));
+        reader->FCData = Meter(ltModem);
+        reader->FCData->phone = QStringLiteral("5551234");
+        reader->FMData.comport = sim.Line();
+        return reader;
+    }
+
     // Runs the reader to its end; "table date" of each record delivered.
     static QStringList Read(TGlt2 *reader, bool &error, int budget = 5000)
     {
@@ -65,10 +75,7 @@ TEST_F(Glt2Lines, ThroughAModemTheReadingDialsReadsAndHangsUp)
 {
     TSimProcess sim(SimArguments({"--modem", "5551234", "--dial-time", "200"}));
     ASSERT_TRUE(sim.Running());
-    auto *reader = new TGlt2(TransportCode(ltModem));
-    reader->FCData = Meter(ltModem);
-    reader->FCData->phone = QStringLiteral("5551234");
-    reader->FMData.comport = sim.Line();
+    TGlt2 *reader = ModemReader(sim);
     bool error = true;
     EXPECT_EQ(Read(reader, error), Expected());
     EXPECT_FALSE(error);
@@ -84,10 +91,7 @@ TEST_F(Glt2Lines, ACarrierLostMidReadingEndsItWithTheReadingError)
 {
     TSimProcess sim(SimArguments({"--modem", "5551234", "--dial-time", "0", "--modem-echo", "off", "--modem-drop", "4"}));
     ASSERT_TRUE(sim.Running());
-    auto *reader = new TGlt2(TransportCode(ltModem));
-    reader->FCData = Meter(ltModem);
-    reader->FCData->phone = QStringLiteral("5551234");
-    reader->FMData.comport = sim.Line();
+    TGlt2 *reader = ModemReader(sim);
     bool error = false;
     EXPECT_TRUE(Read(reader, error, 500).isEmpty());
     EXPECT_TRUE(error);
