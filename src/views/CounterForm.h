@@ -42,6 +42,9 @@ public:
     virtual void RenameColumns() {}
     // The interface language changed: every text is looked up again.
     virtual void ApplyTexts() {}
+    // Writes what the view shows into an HTML page and opens it; unitMode
+    // picks the volume/mass naming of the captions (0 V→M, 1 M→V).
+    virtual void GenerateHTMLReport(int EdSchType) { Q_UNUSED(EdSchType); }
 
     // The state picture shown now.
     QPixmap Picture() const;
