@@ -115,7 +115,11 @@ void TAbstructCounter::Execute()
             throw std::runtime_error("no transport for this line");
         FMBusNet->SetParam(FCData);
         if (FMBusNet->Connect() >= 0 && Dialled()) {
-            ReadConnected();
+            try {
+                ReadConnected();
+            } catch (...) {
+                FError = true;
+            }
             // Whatever the reading gave, a call left up keeps the line busy
             // (and, on GSM, paid for).
             if (IsModemLine())

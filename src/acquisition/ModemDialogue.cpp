@@ -35,6 +35,15 @@ QString DialNumber(const QString &phone)
     return number;
 }
 
+// Whether the answer ends with a line that has text and CR LF. A result
+// code starts with CR LF too: after an echo's CR that pair alone is no
+// answer yet, and taking it for one would miss a BUSY still on its way.
+bool LineEnded(std::span<const std::uint8_t> answer)
+{
+    const std::size_t n = answer.size();
+    return n >= 3 && answer[n - 2] == 0x0D && answer[n - 1] == 0x0A && answer[n - 3] != 0x0D && answer[n - 3] != 0x0A;
+}
+
 } // namespace
 
 int TAbstructCounter::WaitModemAnswer(int seconds)
@@ -50,7 +59,7 @@ int TAbstructCounter::WaitModemAnswer(int seconds)
             waited = 0;
         lendata = n;
         waited += kPollMs;
-        complete = lendata >= 2 && data[std::size_t(lendata - 2)] == 0x0D && data[std::size_t(lendata - 1)] == 0x0A;
+        complete = LineEnded(std::span(data).first(std::size_t(lendata)));
     }
     if (!complete)
         return -2;

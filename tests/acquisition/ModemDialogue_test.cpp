@@ -55,17 +55,18 @@ TEST(ModemDialogue, DialsByToneOrPulseAsTheModemSaysAndWaitsPastTheEchosCarriage
     }
 }
 
-TEST(ModemDialogue, AnAnswerThatKeepsGrowingIsWaitedFor)
+TEST(ModemDialogue, AnAnswerThatKeepsGrowingIsWaitedForToItsFirstLineOfText)
 {
-    // At 50 baud the echo of the dial command alone takes 2.4 s, longer
-    // than the one second allowed, but every poll sees more.
-    TSimProcess sim({"--modem", "5551234", "--baud", "50", "--dial-time", "0"});
+    // At 50 baud "AT<CR>" and "<CR><LF>OK<CR><LF>" take 1.8 s, longer than
+    // the one second allowed, but every poll sees more; the CR LF that
+    // opens the result code does not end the answer.
+    TSimProcess sim({"--modem", "5551234", "--baud", "50"});
     ASSERT_TRUE(sim.Running());
     const auto reader = ModemReader(sim);
     ASSERT_TRUE(Open(*reader));
-    reader->FMBusNet->ATCommand(QStringLiteral("ATDT5551234"), true);
+    reader->FMBusNet->ATCommand(QStringLiteral("AT"), true);
     EXPECT_EQ(reader->WaitModemAnswer(1), 0);
-    EXPECT_TRUE(Answer(*reader).startsWith("ATDT5551234\r\r\n")) << Answer(*reader).toStdString();
+    EXPECT_EQ(Answer(*reader), "AT\r\r\nOK\r\n");
 }
 
 TEST(ModemDialogue, FailureWordsCountInAnyCase)
@@ -202,6 +203,22 @@ TEST_F(ModemReading, AModbusMeterIsSwitchedBackBeforeTheCallEnds)
             order << "ATH0";
     }
     EXPECT_EQ(order, (QStringList{"M-Bus", "Modbus RTU", "+++", "ATH0"}));
+}
+
+TEST_F(ModemReading, ACallToASilentMeterIsHungUpToo)
+{
+    TGLT2Opt detect;
+    detect.cMBUS = true;
+    SetGlt2Opt(detect);
+    TSimProcess sim({"--modem", "5551234", "--dial-time", "0", "--fault", "silence"});
+    ASSERT_TRUE(sim.Running());
+    QStringList steps;
+    ASSERT_TRUE(Read(ModemReader(sim), steps, 500));
+    EXPECT_TRUE(steps.isEmpty());
+    const QStringList rows = log.Rows();
+    EXPECT_TRUE(rows.contains("Ошибка определения протокола даных по прибору \"" + Tag()));
+    EXPECT_EQ(rows.last(), "Окончено чтение даных по прибору \"" + Tag());
+    EXPECT_EQ(sim.Received("AT command ATH0"), 1);
 }
 
 } // namespace
