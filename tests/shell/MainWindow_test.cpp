@@ -142,10 +142,12 @@ TEST_F(MainWindowTest, MeterCommandsWithoutAMeterAskForOne)
     FWindow->ReadCounter();
     FWindow->StopRead();
     FWindow->WriteCounter();
-    EXPECT_EQ(CountLogged(select), 3);
+    FWindow->StartReport();
+    EXPECT_EQ(CountLogged(select), 4);
     Focus(QStringLiteral("A"));
     FWindow->ReadCounter();
-    EXPECT_EQ(CountLogged(select), 4);
+    FWindow->StartReport();
+    EXPECT_EQ(CountLogged(select), 6);
     EXPECT_EQ(FWindow->Tabs()->count(), 0);
 }
 
