@@ -49,5 +49,6 @@ QString GetColumnCaption(std::uint8_t code, const QString &name, int kind, bool 
 {
     const int bit = mask > 0 ? std::countr_zero(std::uint64_t(mask)) : -1;
     const QString caption = BareCaption(code, name, kind, bit);
-    return suppressUnit ? caption : caption + GetUnitText(code);
+    // The date's code is 0, which as a unit would read as an energy.
+    return suppressUnit || bit == 0 ? caption : caption + GetUnitText(code);
 }

@@ -7,7 +7,7 @@
 // The caption of a data-grid column of the GLT-2 family: a fixed text for
 // volumes (or masses, from code 27 on), pressures, error words and time
 // counters, the column's own name for everything else; followed by the unit
-// suffix of its resolution code unless suppressUnit. mask is the column's
+// suffix of its resolution code unless suppressUnit (the date has none). mask is the column's
 // channel bit (FIELDINFO.FTYPE); kind its table kind.
 QString GetColumnCaption(std::uint8_t code, const QString &name, int kind, bool suppressUnit, std::int64_t mask);
 

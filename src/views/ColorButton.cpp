@@ -1,5 +1,7 @@
 #include "views/ColorButton.h"
 
+#include "views/StoredColor.h"
+
 #include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -14,7 +16,7 @@ TColorButton::TColorButton(QWidget *parent) : QPushButton(parent)
 
 QColor TColorButton::Color() const
 {
-    return QColor(int(FValue & 0xFF), int((FValue >> 8) & 0xFF), int((FValue >> 16) & 0xFF));
+    return ColorFromStored(FValue);
 }
 
 void TColorButton::SetValue(quint32 value)
@@ -30,5 +32,5 @@ void TColorButton::Choose()
 {
     const QColor chosen = QColorDialog::getColor(Color(), this);
     if (chosen.isValid())
-        SetValue(quint32(chosen.red()) | quint32(chosen.green()) << 8 | quint32(chosen.blue()) << 16);
+        SetValue(quint32(StoredFromColor(chosen)));
 }

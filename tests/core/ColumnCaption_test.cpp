@@ -20,6 +20,7 @@ TEST(ColumnCaption, FixedTextsNamesAndUnits)
         bool suppress;
         const char *caption;
     } cases[] = {
+        {0, 0, tkDays, false, "ДАТА"},
         {5, 20, tkDays, false, "V1 под.к1, m3"},
         {5, 28, tkDays, false, "M1 под.к1, т"},
         {7, 28, tkDays, true, "Mp"},
