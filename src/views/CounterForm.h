@@ -29,6 +29,9 @@ public:
     // Told when a reading has changed the meter record (its number, address,
     // last reading), so that whoever shows the record can follow.
     std::function<void()> OnDataChanged;
+    // Opens a written file (a report page) with the desktop's viewer;
+    // replaceable so that tests open nothing.
+    std::function<void(const QString &file)> OpenFile;
 
     // Builds everything the view shows; called once after binding.
     virtual void FirstBuildTree() = 0;

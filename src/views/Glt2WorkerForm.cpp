@@ -109,10 +109,14 @@ QWidget *TGLT2WorkerForm::TopArea()
     auto *report = new QHBoxLayout(acum);
     for (QWidget *w : std::initializer_list<QWidget *>{cbAccum, Label10, dtSAccum, Label11, dtPOAccum, cbSelRep, StartReport})
         report->addWidget(w);
-    // The report run plugs in here; until it does the group stays disabled.
+    // The period serves the HTML page's summary; the printed reports plug
+    // into the list and the button, which stay disabled until they do.
     for (QWidget *w : std::initializer_list<QWidget *>{dtSAccum, dtPOAccum, cbSelRep, StartReport})
         w->setEnabled(false);
-    cbAccum->setEnabled(false);
+    connect(cbAccum, &QCheckBox::toggled, this, [this](bool on) {
+        dtSAccum->setEnabled(on);
+        dtPOAccum->setEnabled(on);
+    });
 
     auto *top = new QWidget;
     auto *layout = new QGridLayout(top);
