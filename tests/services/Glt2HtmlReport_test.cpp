@@ -1,12 +1,12 @@
 #include "core/FieldNames.h"
 #include "core/NumberText.h"
-#include "core/Settings.h"
 #include "services/Glt2HtmlReport.h"
 #include "services/HtmlReportFile.h"
 #include "storage/CounterDB.h"
 
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
+#include "support/TestSettings.h"
 
 #include <QFile>
 #include <QLocale>
@@ -22,18 +22,11 @@ class Glt2HtmlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FSaved = Opt();
-        TOpt opt = FSaved;
-        opt.EType = etMWh;
-        opt.TType = ttHour;
-        SetOpt(opt);
         FPage.Name = QStringLiteral("Котельная <№1> & O'Brien");
         FPage.Address = QStringLiteral("12");
         FPage.Number = QStringLiteral("0000012345");
         FPage.CID = 9;
     }
-    void TearDown() override { SetOpt(FSaved); }
-
     void Describe(const char *name, std::int64_t mask, int code)
     {
         FFile.Db().UpdateIBQueryValues("INSERT INTO FIELDINFO (CID, FTYPE, NAME, NUM, WIDTH, VISIBLE, TABLETYPE, RAZR) "
@@ -65,10 +58,10 @@ protected:
     }
     QString SummaryValues(const QStringList &lines) { return lines.value(lines.size() - 4); }
 
+    TTestSettings FSettings;
     TTestLog FLog;
     TTestDatabase FFile;
     TGlt2HtmlPage FPage;
-    TOpt FSaved;
 };
 
 TEST_F(Glt2HtmlTest, TheIdentityIsEscapedAndThePeriodLineFollowsTheFilter)
