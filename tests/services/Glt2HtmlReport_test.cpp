@@ -180,7 +180,7 @@ TEST(HtmlReportFile, IsWrittenInWindows1251AndNeverReplacesAnEarlierReport)
     TTestLog log;
     const QStringList lines{"<html>",
                             "  <meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1251\" />",
-                            "Отчет по прибору Ёлка №5", "</html>"};
+                            "Отчет по прибору Ёлка №5 東", "</html>"};
     const QString first = SaveHtmlReport(lines);
     const QString second = SaveHtmlReport(lines);
     EXPECT_NE(first, second);
@@ -189,8 +189,11 @@ TEST(HtmlReportFile, IsWrittenInWindows1251AndNeverReplacesAnEarlierReport)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.contains("\xCE\xF2\xF7\xE5\xF2 \xEF\xEE \xEF\xF0\xE8\xE1\xEE\xF0\xF3 \xA8\xEB\xEA\xE0 \xB9" "5"));
+    // A character the code page lacks still shows, as a character reference.
+    QStringList expected = lines;
+    expected[2].replace(QStringLiteral("東"), QStringLiteral("&#26481;"));
     QStringDecoder decoder("windows-1251");
-    EXPECT_EQ(QString(decoder(bytes)).split(u'\n').mid(0, 4), lines);
+    EXPECT_EQ(QString(decoder(bytes)).split(u'\n').mid(0, 4), expected);
     EXPECT_TRUE(log.Contains("Файл отчета " + first));
     QFile::remove(first);
     QFile::remove(second);
