@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/HtmlReportFile.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,17 @@ TEST(CbVisibles, F1OnTheDialogOrABoxOpensTheHelp)
 // The channel dialog on meter 7 of a database file of its own.
 class KanalInfoTest : public ::testing::Test {
 protected:
+    // Runs the dialog on meter 7; once shown, checks channel 1 and presses a button.
+    void ExecuteAndPress(const QString &button)
+    {
+        QTimer::singleShot(0, [&] {
+            FDialog.Kanal(0)->setChecked(true);
+            for (QPushButton *b : FDialog.findChildren<QPushButton *>())
+                if (b->text() == button)
+                    b->click();
+        });
+        FDialog.Execute(FFile.Db(), 7);
+    }
     QString Value(const QString &column)
     {
         return FFile.Value(QStringLiteral("SELECT %1 FROM KANALSVISIBLE WHERE CID=7;").arg(column));
@@ -171,6 +184,14 @@ TEST_F(KanalInfoTest, OkInsertsTheFirstTimeAndUpdatesAfterwardsCaptionsWithApost
     EXPECT_EQ(again.KanalName(1)->text(), QStringLiteral("Котельная O'Brien"));
     EXPECT_EQ(again.KanalColor(1)->Value(), 0x00123456u);
     EXPECT_TRUE(again.Kanal(5)->isChecked());
+}
+
+TEST_F(KanalInfoTest, OnlyOkStoresWhatTheDialogShows)
+{
+    ExecuteAndPress(QStringLiteral("Отмена"));
+    EXPECT_EQ(FFile.Value("SELECT COUNT(*) FROM KANALSVISIBLE WHERE CID=7;"), "0");
+    ExecuteAndPress(QStringLiteral("Ok"));
+    EXPECT_EQ(Value("KANAL1"), "1");
 }
 
 } // namespace
