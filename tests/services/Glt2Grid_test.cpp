@@ -8,34 +8,19 @@
 #include "storage/CounterDB.h"
 
 #include "support/TestDatabase.h"
-
-#include <QLocale>
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Settings of one test, restored afterwards; numbers in the C locale.
 class GridSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FSaved = Opt();
-        QLocale::setDefault(QLocale::c());
-        TOpt opt;
-        opt.EType = etMWh;
-        opt.eTruncall = 2;
-        opt.fTruncall = 2;
-        SetOpt(opt);
-    }
-    void TearDown() override { SetOpt(FSaved); }
     static void SetSortMode(int mode)
     {
-        TOpt opt = Opt();
-        opt.SortMode = std::uint8_t(mode);
-        SetOpt(opt);
+        TTestSettings::Change([mode](TOpt &opt) { opt.SortMode = std::uint8_t(mode); });
     }
-    TOpt FSaved;
+    TTestSettings FSettings;
 };
 
 TFieldInfo Stored(int bit, std::uint8_t code)
@@ -79,9 +64,7 @@ TEST_F(GridText, ErrorWordsAsTheDeviceShowsThem)
 
 TEST_F(GridText, CellsConvertToTheDisplayUnits)
 {
-    TOpt opt = Opt();
-    opt.EType = etGk;
-    SetOpt(opt);
+    TTestSettings::Change([](TOpt &opt) { opt.EType = etGk; });
     TGLT2RealRec newer, older;
     newer.DandT = QDateTime(QDate(2024, 3, 15), QTime(0, 0));
     newer.E1 = 11.63;       // MWh, code 6

@@ -9,13 +9,13 @@
 
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
+#include "support/TestSettings.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineSeries>
-#include <QLocale>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -37,17 +37,11 @@ class Glt2GridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FSaved = Opt();
-        QLocale::setDefault(QLocale::c());
-        TOpt opt;
-        opt.EType = etMWh;
-        SetOpt(opt);
         FFile.Db().UpdateIBQuery("INSERT INTO COUNTER (ID, NAME, TYPE, NUMBER, ADDRESS, LINETYPE) VALUES (7, 'Котельная', 1, '1', 1, 1)");
         FMeter = std::make_shared<TCounterData>();
         FMeter->ID = 7;
         FMeter->name = QStringLiteral("Котельная");
     }
-    void TearDown() override { SetOpt(FSaved); }
 
     void Describe(int kind, std::initializer_list<std::pair<int, int>> bitsAndCodes)
     {
@@ -78,7 +72,7 @@ protected:
         return cells;
     }
 
-    TOpt FSaved;
+    TTestSettings FSettings;
     TTestLog FLog;
     TTestDatabase FFile;
     PCounterData FMeter;
@@ -114,9 +108,7 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     EXPECT_EQ(Row(0), (QStringList{"15.03.2024", "10.00", "0.00", "15.00", "0.00", "25.00", "8.00", "0.00"}));
     EXPECT_EQ(Row(1), (QStringList{"14.03.2024", "3.00", "7.00", "12.00", "3.00", "15.00", "7.50", "0.50"}));
 
-    TOpt opt = Opt();
-    opt.SortMode = 2;
-    SetOpt(opt);
+    TTestSettings::Change([](TOpt &opt) { opt.SortMode = 2; });
     FView.LoadGridData();
     EXPECT_EQ(Row(1), (QStringList{"15.03.2024", "10.00", "7.00", "15.00", "3.00", "25.00", "8.00", "0.50"}));
 }
@@ -175,9 +167,7 @@ TEST_F(Glt2GridTest, NewUnitsRenameTheColumnsAndConvertTheCells)
     Describe(tkReal, {{0, 0}, {1, 6}});
     FFile.Db().UpdateIBQuery("INSERT INTO GLT2REALDATA (CID, DT, E1) VALUES (7, CURRENT_TIMESTAMP, 11.63)");
     Bind();
-    TOpt opt = Opt();
-    opt.EType = etGk;
-    SetOpt(opt);
+    TTestSettings::Change([](TOpt &opt) { opt.EType = etGk; });
     FView.RenameColumns();
     EXPECT_EQ(Headers().at(1), "E1, Гкал");
     EXPECT_EQ(Row(0).at(1), "10.00");
