@@ -55,18 +55,31 @@ TEST(ModemDialogue, DialsByToneOrPulseAsTheModemSaysAndWaitsPastTheEchosCarriage
     }
 }
 
-TEST(ModemDialogue, AnAnswerThatKeepsGrowingIsWaitedForToItsFirstLineOfText)
+TEST(ModemDialogue, AnAnswerIsWaitedForWhileItGrowsAndNoLongerWhenNoneComes)
 {
-    // At 50 baud "AT<CR>" and "<CR><LF>OK<CR><LF>" take 1.8 s, longer than
-    // the one second allowed, but every poll sees more; the CR LF that
-    // opens the result code does not end the answer.
-    TSimProcess sim({"--modem", "5551234", "--baud", "50"});
-    ASSERT_TRUE(sim.Running());
-    const auto reader = ModemReader(sim);
-    ASSERT_TRUE(Open(*reader));
-    reader->FMBusNet->ATCommand(QStringLiteral("AT"), true);
-    EXPECT_EQ(reader->WaitModemAnswer(1), 0);
-    EXPECT_EQ(Answer(*reader), "AT\r\r\nOK\r\n");
+    struct TCase {
+        const char *name;
+        QStringList options;
+        int expected;
+        const char *answer;
+    };
+    const TCase cases[] = {
+        // At 50 baud "AT<CR>" and "<CR><LF>OK<CR><LF>" take 1.8 s, longer
+        // than the one second allowed, but every poll sees more; the CR LF
+        // that opens the result code does not end the answer.
+        {"growing", {"--baud", "50"}, 0, "AT\r\r\nOK\r\n"},
+        {"silent", {"--modem-fault", "silent"}, -2, ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSimProcess sim(QStringList{"--modem", "5551234"} + c.options);
+        ASSERT_TRUE(sim.Running());
+        const auto reader = ModemReader(sim);
+        ASSERT_TRUE(Open(*reader));
+        reader->FMBusNet->ATCommand(QStringLiteral("AT"), true);
+        EXPECT_EQ(reader->WaitModemAnswer(1), c.expected);
+        EXPECT_EQ(Answer(*reader), QLatin1String(c.answer));
+    }
 }
 
 TEST(ModemDialogue, FailureWordsCountInAnyCase)
@@ -94,16 +107,6 @@ TEST(ModemDialogue, FailureWordsCountInAnyCase)
         reader->FMBusNet->ATCommand(QLatin1String(c.command), true);
         EXPECT_EQ(reader->WaitModemAnswer(5), c.expected) << Answer(*reader).toStdString();
     }
-}
-
-TEST(ModemDialogue, ASilentModemTimesOut)
-{
-    TSimProcess sim({"--modem", "5551234", "--modem-fault", "silent"});
-    ASSERT_TRUE(sim.Running());
-    const auto reader = ModemReader(sim);
-    ASSERT_TRUE(Open(*reader));
-    reader->FMBusNet->ATCommand(QStringLiteral("AT"), true);
-    EXPECT_EQ(reader->WaitModemAnswer(1), -2);
 }
 
 TEST(ModemDialogue, AStoredNumberCannotAddCommands)

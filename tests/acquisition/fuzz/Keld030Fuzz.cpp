@@ -9,15 +9,7 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+#define KELD_CHECK(condition) ((condition) ? void() : __builtin_trap())
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
@@ -25,16 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     if (Keld030Complete(raw)) {
         std::array<std::uint8_t, 601> destination{};
         const int n = Keld030Unstuff(raw, destination);
-        Check(n >= 0 && std::size_t(n) <= size);
+        KELD_CHECK(n >= 0 && std::size_t(n) <= size);
         std::vector<std::uint8_t> small(size % 7);
-        Check(std::size_t(Keld030Unstuff(raw, small)) <= small.size());
+        KELD_CHECK(std::size_t(Keld030Unstuff(raw, small)) <= small.size());
     }
     if (size <= 290) {
         const std::vector<std::uint8_t> packet = Keld030Packet(raw);
-        Check(Keld030Complete(packet));
+        KELD_CHECK(Keld030Complete(packet));
         std::array<std::uint8_t, 601> back{};
         const int n = Keld030Unstuff(packet, back);
-        Check(std::size_t(n) == size && std::equal(raw.begin(), raw.end(), back.begin()));
+        KELD_CHECK(std::size_t(n) == size && std::equal(raw.begin(), raw.end(), back.begin()));
     }
     return 0;
 }
