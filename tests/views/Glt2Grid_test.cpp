@@ -16,6 +16,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineSeries>
 #include <QRadioButton>
 #include <QStringDecoder>
@@ -109,6 +110,13 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     EXPECT_EQ(FView.findChildren<QDateTimeEdit *>().at(1)->time(), QTime(23, 59, 59));
     EXPECT_EQ(Row(0), (QStringList{"15.03.2024", "10.00", "0.00", "15.00", "0.00", "25.00", "8.00", "0.00"}));
     EXPECT_EQ(Row(1), (QStringList{"14.03.2024", "3.00", "7.00", "12.00", "3.00", "15.00", "7.50", "0.50"}));
+    FView.Grid()->setCurrentIndex(FView.Model()->index(1, 0));
+    QStringList labels;
+    for (QLabel *label : FView.findChildren<QLabel *>())
+        if (label->text().contains(QLatin1String(" = ")))
+            labels << label->text();
+    const QString day = QLocale().toString(QDate(2024, 3, 14), QLocale::ShortFormat) + QStringLiteral("    ");
+    EXPECT_EQ(labels, (QStringList{day + "T1 - T2 = 0.00", day + "T3 - T4 = 0.00", "V1 - V2 = 7.50", "V3 - V4 = 0.00"}));
 
     TTestSettings::Change([](TOpt &opt) { opt.SortMode = 2; });
     FView.LoadGridData();
