@@ -186,42 +186,47 @@ TEST_F(ModemReading, AModemPortThatWillNotOpenIsReported)
                                        "Окончено чтение даных по прибору \"" + Tag()}));
 }
 
-TEST_F(ModemReading, AModbusMeterIsSwitchedBackBeforeTheCallEnds)
+TEST_F(ModemReading, TheMeterIsSwitchedBackAndTheCallHungUpWhateverTheReadingGave)
 {
+    struct TCase {
+        const char *name;
+        QStringList options;
+        int budget;
+        QStringList steps;
+        QStringList order;   // protocol switches and the hang-up, as the simulator saw them
+        QString row;
+    };
+    const TCase cases[] = {
+        {"Modbus meter", {"--protocol", "rtu"}, 1000, {"real", "day", "hour"}, {"M-Bus", "Modbus RTU", "+++", "ATH0"},
+         "Установлен протокол передачи данных: ModBus RTU"},
+        {"silent meter", {"--fault", "silence"}, 500, {}, {"+++", "ATH0"},
+         "Ошибка определения протокола даных по прибору \"" + Tag()},
+    };
     TGLT2Opt detect;
     detect.cMBUS = true;
     SetGlt2Opt(detect);
-    TSimProcess sim({"--modem", "5551234", "--dial-time", "0", "--protocol", "rtu"});
-    ASSERT_TRUE(sim.Running());
-    QStringList steps;
-    ASSERT_TRUE(Read(ModemReader(sim), steps, 1000));
-    EXPECT_EQ(steps, (QStringList{"real", "day", "hour"}));
-    QStringList order;
-    for (const QString &line : sim.Log()) {
-        if (line.contains("now speaking"))
-            order << line.section("now speaking ", 1);
-        else if (line.contains("escape sequence"))
-            order << "+++";
-        else if (line.contains("AT command ATH0"))
-            order << "ATH0";
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestLog caseLog;
+        TSimProcess sim(QStringList{"--modem", "5551234", "--dial-time", "0"} + c.options);
+        ASSERT_TRUE(sim.Running());
+        QStringList steps;
+        ASSERT_TRUE(Read(ModemReader(sim), steps, c.budget));
+        EXPECT_EQ(steps, c.steps);
+        QStringList order;
+        for (const QString &line : sim.Log()) {
+            if (line.contains("now speaking"))
+                order << line.section("now speaking ", 1);
+            else if (line.contains("escape sequence"))
+                order << "+++";
+            else if (line.contains("AT command ATH0"))
+                order << "ATH0";
+        }
+        EXPECT_EQ(order, c.order);
+        const QStringList rows = caseLog.Rows();
+        EXPECT_TRUE(rows.contains(c.row));
+        EXPECT_EQ(rows.last(), "Окончено чтение даных по прибору \"" + Tag());
     }
-    EXPECT_EQ(order, (QStringList{"M-Bus", "Modbus RTU", "+++", "ATH0"}));
-}
-
-TEST_F(ModemReading, ACallToASilentMeterIsHungUpToo)
-{
-    TGLT2Opt detect;
-    detect.cMBUS = true;
-    SetGlt2Opt(detect);
-    TSimProcess sim({"--modem", "5551234", "--dial-time", "0", "--fault", "silence"});
-    ASSERT_TRUE(sim.Running());
-    QStringList steps;
-    ASSERT_TRUE(Read(ModemReader(sim), steps, 500));
-    EXPECT_TRUE(steps.isEmpty());
-    const QStringList rows = log.Rows();
-    EXPECT_TRUE(rows.contains("Ошибка определения протокола даных по прибору \"" + Tag()));
-    EXPECT_EQ(rows.last(), "Окончено чтение даных по прибору \"" + Tag());
-    EXPECT_EQ(sim.Received("AT command ATH0"), 1);
 }
 
 } // namespace
