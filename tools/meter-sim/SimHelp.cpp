@@ -24,12 +24,18 @@ Line
 Device
   --model M             mbus (a plain M-Bus heat meter, the default), glt2 or
                         zmv1 (the GLT-2 and ZMV-1 heat calculators)
+                        glt2v3 or zmv1v2 (the GLT-2 V3 and ZMV-1 v2, fixed
+                        blocks over two telegrams, C 5B then 7B)
+  --new-firmware        glt2v3, zmv1v2: firmware 3.7 (full blocks, frames the
+                        program checks) instead of 3.4
+  --no-second           glt2v3, zmv1v2: never answer the second telegram
   --address A           M-Bus primary address and Modbus unit (default 1);
                         M-Bus frames to 254 (test address) are answered too
   --protocol P          what the device speaks at start: mbus (default), rtu
                         or tcp (Modbus RTU / Modbus TCP framing on the line)
   --serial N            identification number, up to 8 digits
-                        (defaults: mbus 10203040, glt2 20123456, zmv1 61020304)
+                        (defaults: mbus 10203040, glt2 20123456, zmv1 61020304,
+                        glt2v3 30123456, zmv1v2 81020304)
   --telegram-size N     mbus model: bytes of its data telegram, 21 to 261
                         (default 120)
 

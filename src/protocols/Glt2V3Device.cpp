@@ -1,0 +1,335 @@
+#include "protocols/Glt2V3Device.h"
+
+#include "core/DateText.h"
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
+#include "core/Settings.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kAttempts = 5;
+constexpr int kPollMs = 50;
+constexpr int kLengthKnown = 4;   // a new device's frame length is known past this many bytes
+constexpr int kFrameOverhead = 6; // 0x68 L L 0x68 ... CS 0x16 around L bytes
+
+// Where the block starts in an answer; the answer ends in checksum and stop.
+constexpr int kDataOffset = 19;
+constexpr int kConfigOffset = 21;
+constexpr int kFrameTail = 2;
+
+// Answer lengths of old devices, first and second telegram.
+struct TLengths {
+    int first;
+    int second;
+};
+constexpr TLengths kConfigLengths{209, 137};
+constexpr TLengths kCurrentLengths{243, 179};
+constexpr TLengths kEntryLengths{186, 217};
+
+// Bits of the Reads setting.
+constexpr int kReadCurrent = 1;
+constexpr int kReadDays = 2;
+constexpr int kReadHours = 4;
+constexpr int kReadDayErrors = 8;
+constexpr int kReadHourErrors = 16;
+
+enum TTableType : std::uint16_t { ttCurrent = 1, ttDays = 2, ttHours = 3 };
+
+QString ChecksumError() { return Tr("gltCRCError", QStringLiteral("Ошибка CRC суммы пакета данных.")); }
+
+} // namespace
+
+// One archive: its settings bits, selector, table type and messages.
+struct TGlt2V3Device::TArchive {
+    int dataBit;
+    int errorBit;
+    std::uint8_t selector;
+    std::uint16_t tableType;
+    QString (*start)();
+    QString (*stop)();
+};
+
+TGlt2V3Device::TGlt2V3Device(int transportCode) : TAbstructCounter(transportCode) {}
+
+void TGlt2V3Device::SetAddRealDataCallBack(TOnAddRealData callback, QObject *receiver)
+{
+    OnAddRealData.Set(std::move(callback), receiver);
+}
+
+void TGlt2V3Device::SetAddLoopDataCallBack(TOnAddLoopData callback, QObject *receiver)
+{
+    OnAddLoopData.Set(std::move(callback), receiver);
+}
+
+int TGlt2V3Device::WaitAnswer(int expectedLength)
+{
+    const bool newDevice = FConfigData.NewFirmware();
+    bool lengthTaken = false;
+    bool arrived = false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        msleep(kPollMs);
+        lenReadBuffer = std::max(FMBusNet->ReadData(ReadBuffer), 0);
+        arrived = arrived || lenReadBuffer > 0;
+        if (newDevice && !lengthTaken && lenReadBuffer > kLengthKnown) {
+            expectedLength = ReadBuffer[1] + kFrameOverhead;
+            lengthTaken = true;
+            Log().AddAdministratorStr(QStringLiteral("Было запрошено %1 байт. Осталось прочитать: %2")
+                                          .arg(expectedLength).arg(expectedLength - lenReadBuffer));
+        }
+        if (lenReadBuffer > expectedLength)
+            return -1;
+        lendata = lenReadBuffer;
+        if (lenReadBuffer == expectedLength || clock.elapsed() >= FmaxTimeOut)
+            return arrived ? 1 : -1;
+    }
+}
+
+bool TGlt2V3Device::ChecksumHolds(std::span<const std::uint8_t> answer)
+{
+    const auto stop = std::find(answer.rbegin(), answer.rend(), kMBusStop);
+    if (stop == answer.rend())
+        return false;
+    const std::size_t at = std::size_t(answer.rend() - stop) - 1;
+    if (at < 5)
+        return false;
+    std::uint8_t sum = 0;
+    for (std::size_t i = 4; i + 1 < at; ++i)
+        sum = std::uint8_t(sum + answer[i]);
+    return answer[at - 1] == sum;
+}
+
+bool TGlt2V3Device::Request(std::uint8_t c, int expectedLength)
+{
+    NewFrame(mfShort, c);
+    SendMBusFrame();
+    return WaitAnswer(expectedLength) > 0;
+}
+
+bool TGlt2V3Device::LinkReset()
+{
+    for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt)
+        if (Request(kMBusSndNke, 1))
+            return true;
+    return false;
+}
+
+bool TGlt2V3Device::AnswerAccepted()
+{
+    if (FConfigData.NewFirmware() && !ChecksumHolds(std::span(ReadBuffer).first(std::size_t(lenReadBuffer)))) {
+        Log().Add(ChecksumError());
+        return false;
+    }
+    return true;
+}
+
+std::span<const std::uint8_t> TGlt2V3Device::AnswerBlock(int offset) const
+{
+    // An old device's answer has no checksum to test; a frame that does not
+    // even start like one is taken as noise.
+    if (lenReadBuffer < offset + kFrameTail || ReadBuffer[0] != kMBusLongStart)
+        return {};
+    return std::span(ReadBuffer).subspan(std::size_t(offset), std::size_t(lenReadBuffer - offset - kFrameTail));
+}
+
+int TGlt2V3Device::ReadRealData()
+{
+    Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + MeterTag());
+    if (Glt2Opt().Reads & kReadCurrent) {
+        FTableType = ttCurrent;
+        LinkReset();
+        SelectData(kSelectConfig);
+        ReadConfig();
+        SelectData(kSelectCurrent);
+        BlockFetch();
+    }
+    Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + MeterTag());
+    return 0;
+}
+
+void TGlt2V3Device::ReadConfig()
+{
+    // The first telegram carries Second, the second telegram First.
+    int attempt = 0;
+    for (; attempt < kAttempts && !Terminated(); ++attempt) {
+        if (!Request(kMBusReqUd2, kConfigLengths.first))
+            continue;
+        if (!AnswerAccepted())
+            return;
+        const std::span<const std::uint8_t> block = AnswerBlock(kConfigOffset);
+        std::copy_n(block.begin(), std::min<std::size_t>(block.size(), TGLT3Config::kSecondSize),
+                    FConfigData.Second().begin());
+        Log().AddAdministratorBArray(ReadBuffer.data(), std::uint16_t(lenReadBuffer), pdReceived,
+                                     QStringLiteral("5B пакет <- "));
+        break;
+    }
+    for (++attempt; attempt < kAttempts && !Terminated(); ++attempt) {
+        if (!Request(kMBusReqUd2Fcb, kConfigLengths.second))
+            continue;
+        if (!AnswerAccepted())
+            return;
+        const std::span<const std::uint8_t> block = AnswerBlock(kConfigOffset);
+        std::copy_n(block.begin(), std::min<std::size_t>(block.size(), TGLT3Config::kFirstSize),
+                    FConfigData.First().begin());
+        Log().AddAdministratorBArray(ReadBuffer.data(), std::uint16_t(lenReadBuffer), pdReceived,
+                                     QStringLiteral("7B пакет <- "));
+        return;
+    }
+}
+
+TGlt2V3Device::TFetch TGlt2V3Device::BlockFetch()
+{
+    const int reads = Glt2Opt().Reads;
+    const bool permitted = (reads & kReadCurrent) || ((reads & kReadDays) && FTableType == ttDays)
+                        || ((reads & kReadHours) && FTableType == ttHours);
+    const int expected = FTableType == ttCurrent ? kCurrentLengths.first : kEntryLengths.first;
+    for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt) {
+        if (!Request(kMBusReqUd2, expected)) {
+            if (attempt + 1 == kAttempts) {
+                Log().Add(Tr("glErrorRead", QStringLiteral("Общая ошибка чтения прибора \"")) + MeterTag());
+                FError = true;
+                StopRead();
+            }
+            continue;
+        }
+        if (!permitted)
+            continue;
+        if (!AnswerAccepted())
+            return ftNone;
+        const std::span<const std::uint8_t> block = AnswerBlock(kDataOffset);
+        const bool decoded = FTableType == ttCurrent ? DecodeBlock(block, FGLT2V3xx.First)
+                                                     : DecodeBlock(block, FGLT2V3xxLoop.First);
+        if (!decoded) {
+            Log().AddAdministratorStr(QStringLiteral("GLT-2 V3 first block too short: %1 bytes").arg(lenReadBuffer));
+            return ftNone;
+        }
+        return SecondTelegram(++attempt);
+    }
+    return ftNone;
+}
+
+TGlt2V3Device::TFetch TGlt2V3Device::SecondTelegram(int &attempt)
+{
+    const int expected = FTableType == ttCurrent ? kCurrentLengths.second : kEntryLengths.second;
+    for (; attempt < kAttempts && !Terminated(); ++attempt) {
+        if (!Request(kMBusReqUd2Fcb, expected))
+            continue;
+        if (!AnswerAccepted())
+            return ftNone;
+        const std::span<const std::uint8_t> block = AnswerBlock(kDataOffset);
+        const bool decoded = FTableType == ttCurrent ? DecodeBlock(block, FGLT2V3xx.Second)
+                                                     : DecodeBlock(block, FGLT2V3xxLoop.Second);
+        if (!decoded) {
+            Log().AddAdministratorStr(QStringLiteral("GLT-2 V3 second block too short: %1 bytes").arg(lenReadBuffer));
+            return ftNone;
+        }
+        if (FTableType == ttCurrent) {
+            ProcessCurrent();
+            return ftRecord;
+        }
+        if (FGLT2V3xxLoop.Second.DT == TGLT2V3xxLoopSecond::kArchiveEnd) {
+            FStopLoop = true;
+            return ftEnd;
+        }
+        ProcessEntry();
+        return ftRecord;
+    }
+    return ftNone;
+}
+
+void TGlt2V3Device::ReadDayData()
+{
+    static const TArchive days = {
+        kReadDays, kReadDayErrors, kSelectDays, ttDays,
+        [] { return Tr("gltStartDay", QStringLiteral("Чтение дневных данных по прибору \"")); },
+        [] { return Tr("gltStopDay", QStringLiteral("Чтение дневных данных окончено по прибору \"")); },
+    };
+    ReadArchive(days);
+}
+
+void TGlt2V3Device::ReadHourData()
+{
+    static const TArchive hours = {
+        kReadHours, kReadHourErrors, kSelectHours, ttHours,
+        [] { return Tr("gltStartHour", QStringLiteral("Чтение почасовых данных по прибору \"")); },
+        [] { return Tr("gltStopHour", QStringLiteral("Чтение почасовых данных данных окончено по прибору \"")); },
+    };
+    ReadArchive(hours);
+}
+
+void TGlt2V3Device::ReadArchive(const TArchive &archive)
+{
+    if (Terminated())
+        return;
+    FStopLoop = false;
+    if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
+        return;
+    Log().Add(archive.start() + MeterTag());
+    SelectData(archive.selector);
+    int failed = 0;   // fetches in a row without an entry
+    do {
+        FTableType = archive.tableType;
+        failed = BlockFetch() == ftNone ? failed + 1 : 0;
+        if (failed >= kFailedFetchLimit && !Terminated()) {
+            Log().Add(Tr("gltNoEntries", QStringLiteral("Архив не прочитан: нет полных записей после 5 запросов "
+                                                          "подряд по прибору \""))
+                      + MeterTag());
+            FStopLoop = true;
+        }
+    } while (!FStopLoop && !Terminated());
+    Log().Add(archive.stop() + MeterTag());
+}
+
+void TGlt2V3Device::ProcessCurrent()
+{
+    TGLT2V3xxCurFirst &first = FGLT2V3xx.First;
+    for (std::uint8_t *part : {&first.Sec, &first.Min, &first.Hour, &first.Day, &first.Month, &first.Year})
+        *part = BcdToBinary(*part);
+    const QDateTime date = CurrentDate(first);
+    if (!date.isValid()) {
+        Log().AddAdministratorStr(QStringLiteral("GLT-2 V3 current values without a valid time"));
+        FStopLoop = true;
+        return;
+    }
+    if (FLastDate.isValid() && date <= FLastDate) {
+        FStopLoop = true;
+        return;
+    }
+    Synchronize([this] { OnAddRealData(&FGLT2V3xx); });
+    Log().Add(DeliveredText() + u' ' + DateToSQL(date) + QStringLiteral(" по прибору \"") + MeterTag());
+}
+
+void TGlt2V3Device::ProcessEntry()
+{
+    const TGLT2Opt opt = Glt2Opt();
+    if ((FTableType == ttDays && FDayCounter >= opt.DayLimit - 1)
+        || (FTableType == ttHours && FHourCounter >= opt.HourLimit - 1))
+        FStopLoop = true;   // the entry is still delivered
+    const QDateTime date = ArchiveDate(FGLT2V3xxLoop.Second.DT);
+    if (FLastDate.isValid() && date < FLastDate) {
+        FStopLoop = true;
+    } else {
+        const std::int32_t tableType = FTableType;
+        Synchronize([this, tableType] { OnAddLoopData(&FGLT2V3xxLoop, tableType); });
+        Log().Add(DeliveredText() + u' ' + DateToSQL(date) + QStringLiteral(" по прибору \"") + MeterTag());
+    }
+    if (FTableType == ttDays)
+        ++FDayCounter;
+    else
+        ++FHourCounter;
+}
+
+QString TGlt2V3Device::DeliveredText() const
+{
+    switch (FTableType) {
+    case ttDays: return Tr("gltReadDay", QStringLiteral("Обработаны суточные данные за"));
+    case ttHours: return Tr("gltReadHour", QStringLiteral("Обработаны часовые данные за"));
+    default: return Tr("gltReadReal", QStringLiteral("Обработаны текущие данные на"));
+    }
+}
