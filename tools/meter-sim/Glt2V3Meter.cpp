@@ -20,10 +20,11 @@ constexpr std::uint8_t kSelectDays = 19;
 constexpr std::uint8_t kSelectHours = 20;
 
 constexpr std::uint32_t kArchiveEnd = 0xFFFFFFFF;
-// Old firmware sends what fits its frames: 186 of the 188 bytes of the
-// configuration's second part, 114 of the 120 of its first, one byte more
-// than the 164 of an entry's first block.
-constexpr std::size_t kOldConfigSecond = 186;
+// Every firmware sends the 186 named bytes of the configuration's second
+// part (188 with its spare bytes): the program asks for them before it knows
+// the firmware. Old firmware sends 114 of the 120 bytes of the first part
+// and one byte more than the 164 of an entry's first block.
+constexpr std::size_t kConfigSecondSent = 186;
 constexpr std::size_t kOldConfigFirst = 114;
 constexpr std::size_t kOldEntryFirst = 165;
 
@@ -254,7 +255,7 @@ private:
         b.U8(FOptions.newFirmware ? 7 : 4);                            // MainCode2: 3.7 or 3.4
         b.Repeat(7, 1600, &TBlock::U16).Repeat(7, 0, &TBlock::U16);
         b.U16(0).U16(400).U16(500).U16(2000);
-        return b.Bytes(FOptions.newFirmware ? 188 : kOldConfigSecond);
+        return b.Bytes(kConfigSecondSent);
     }
 
     static void DumpCounters(std::FILE *out, int table, const QDateTime &t)
