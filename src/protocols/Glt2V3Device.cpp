@@ -91,20 +91,6 @@ int TGlt2V3Device::WaitAnswer(int expectedLength)
     }
 }
 
-bool TGlt2V3Device::ChecksumHolds(std::span<const std::uint8_t> answer)
-{
-    const auto stop = std::find(answer.rbegin(), answer.rend(), kMBusStop);
-    if (stop == answer.rend())
-        return false;
-    const std::size_t at = std::size_t(answer.rend() - stop) - 1;
-    if (at < 5)
-        return false;
-    std::uint8_t sum = 0;
-    for (std::size_t i = 4; i + 1 < at; ++i)
-        sum = std::uint8_t(sum + answer[i]);
-    return answer[at - 1] == sum;
-}
-
 bool TGlt2V3Device::Request(std::uint8_t c, int expectedLength)
 {
     NewFrame(mfShort, c);
@@ -122,7 +108,7 @@ bool TGlt2V3Device::LinkReset()
 
 bool TGlt2V3Device::AnswerAccepted()
 {
-    if (FConfigData.NewFirmware() && !ChecksumHolds(std::span(ReadBuffer).first(std::size_t(lenReadBuffer)))) {
+    if (FConfigData.NewFirmware() && !Glt2V3ChecksumHolds(std::span(ReadBuffer).first(std::size_t(lenReadBuffer)))) {
         Log().Add(ChecksumError());
         return false;
     }

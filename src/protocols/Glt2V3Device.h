@@ -57,10 +57,6 @@ public:
     void ReadDayData() override;
     void ReadHourData() override;
 
-    // Whether the sum before the last stop byte (0x16) of an answer is the
-    // 8-bit sum of the bytes from index 4 up to two before the stop byte.
-    static bool ChecksumHolds(std::span<const std::uint8_t> answer);
-
 private:
     struct TArchive;
     enum TFetch { ftRecord, ftEnd, ftNone };

@@ -1,5 +1,6 @@
 #include "protocols/Glt2V3Record.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -101,6 +102,22 @@ bool DecodeBlock(std::span<const std::uint8_t> block, TGLT2V3xxLoopSecond &recor
     return true;
 }
 
+bool Glt2V3ChecksumHolds(std::span<const std::uint8_t> answer)
+{
+    constexpr std::uint8_t kStop = 0x16;
+    constexpr std::size_t kSumFrom = 4;   // C, the first byte after the long frame's head
+    const auto stop = std::find(answer.rbegin(), answer.rend(), kStop);
+    if (stop == answer.rend())
+        return false;
+    const std::size_t at = std::size_t(answer.rend() - stop) - 1;
+    if (at <= kSumFrom)
+        return false;
+    std::uint8_t sum = 0;
+    for (std::size_t i = kSumFrom; i + 1 < at; ++i)
+        sum = std::uint8_t(sum + answer[i]);
+    return answer[at - 1] == sum;
+}
+
 std::uint8_t BcdToBinary(std::uint8_t bcd)
 {
     const int high = bcd >> 4;
@@ -110,9 +127,11 @@ std::uint8_t BcdToBinary(std::uint8_t bcd)
 
 QDateTime CurrentDate(const TGLT2V3xxCurFirst &record)
 {
+    // Two BCD digits of year: a larger value is a byte that was no BCD.
+    constexpr int kLastYear = 99;
     const QDate date(2000 + record.Year, record.Month, record.Day);
     const QTime time(record.Hour, record.Min, record.Sec);
-    if (!date.isValid() || !time.isValid())
+    if (record.Year > kLastYear || !date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time);
 }

@@ -126,6 +126,10 @@ bool DecodeBlock(std::span<const std::uint8_t> block, TGLT2V3xxCurSecond &record
 bool DecodeBlock(std::span<const std::uint8_t> block, TGLT2V3xxLoopFirst &record);
 bool DecodeBlock(std::span<const std::uint8_t> block, TGLT2V3xxLoopSecond &record);
 
+// Whether the byte before the last stop byte (0x16) of a new device's answer
+// is the 8-bit sum of the bytes from index 4 up to two before the stop byte.
+bool Glt2V3ChecksumHolds(std::span<const std::uint8_t> answer);
+
 // A BCD byte as a binary number; 0xFF, which no date part can be, for a byte
 // with a nibble above 9.
 std::uint8_t BcdToBinary(std::uint8_t bcd);

@@ -1,4 +1,3 @@
-#include "protocols/Glt2V3Device.h"
 #include "protocols/Glt2V3Record.h"
 #include "protocols/Glt3Config.h"
 
@@ -133,8 +132,14 @@ TEST(Glt2V3Dates, BcdAndArchiveSeconds)
     EXPECT_EQ(CurrentDate(t), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
     t.Day = 30;
     EXPECT_FALSE(CurrentDate(t).isValid());
-    t.Day = 1, t.Hour = 0xFF;                 // an invalid BCD hour
-    EXPECT_FALSE(CurrentDate(t).isValid());
+    t.Day = 1;
+    for (std::uint8_t *part : {&t.Hour, &t.Year}) {   // a byte that was no BCD
+        const std::uint8_t kept = *part;
+        *part = BcdToBinary(0x1A);
+        EXPECT_FALSE(CurrentDate(t).isValid());
+        *part = kept;
+    }
+    EXPECT_TRUE(CurrentDate(t).isValid());
 
     EXPECT_EQ(ArchiveDate(0), QDateTime(QDate(2000, 3, 1), QTime(0, 0)));
     EXPECT_EQ(ArchiveDate(86400), QDateTime(QDate(2000, 3, 2), QTime(0, 0)));
@@ -166,7 +171,7 @@ TEST(Glt2V3Checksum, TheSumBeforeTheLastStopByte)
         {"nothing", {}, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TGlt2V3Device::ChecksumHolds(c.answer), c.holds) << c.what;
+        EXPECT_EQ(Glt2V3ChecksumHolds(c.answer), c.holds) << c.what;
 }
 
 } // namespace
