@@ -141,32 +141,27 @@ int TGlt2V3Device::ReadRealData()
 
 void TGlt2V3Device::ReadConfig()
 {
-    // The first telegram carries Second, the second telegram First.
+    // The first telegram carries Second, the second telegram First; five
+    // attempts serve both.
     int attempt = 0;
+    if (ConfigTelegram(kMBusReqUd2, kConfigLengths.first, FConfigData.Second(), attempt))
+        ConfigTelegram(kMBusReqUd2Fcb, kConfigLengths.second, FConfigData.First(), ++attempt);
+}
+
+bool TGlt2V3Device::ConfigTelegram(std::uint8_t c, int expectedLength, std::span<std::uint8_t> part, int &attempt)
+{
     for (; attempt < kAttempts && !Terminated(); ++attempt) {
-        if (!Request(kMBusReqUd2, kConfigLengths.first))
+        if (!Request(c, expectedLength))
             continue;
         if (!AnswerAccepted())
-            return;
+            return false;
         const std::span<const std::uint8_t> block = AnswerBlock(kConfigOffset);
-        std::copy_n(block.begin(), std::min<std::size_t>(block.size(), TGLT3Config::kSecondSize),
-                    FConfigData.Second().begin());
+        std::copy_n(block.begin(), std::min(block.size(), part.size()), part.begin());
         Log().AddAdministratorBArray(ReadBuffer.data(), std::uint16_t(lenReadBuffer), pdReceived,
-                                     QStringLiteral("5B пакет <- "));
-        break;
+                                     c == kMBusReqUd2 ? QStringLiteral("5B пакет <- ") : QStringLiteral("7B пакет <- "));
+        return true;
     }
-    for (++attempt; attempt < kAttempts && !Terminated(); ++attempt) {
-        if (!Request(kMBusReqUd2Fcb, kConfigLengths.second))
-            continue;
-        if (!AnswerAccepted())
-            return;
-        const std::span<const std::uint8_t> block = AnswerBlock(kConfigOffset);
-        std::copy_n(block.begin(), std::min<std::size_t>(block.size(), TGLT3Config::kFirstSize),
-                    FConfigData.First().begin());
-        Log().AddAdministratorBArray(ReadBuffer.data(), std::uint16_t(lenReadBuffer), pdReceived,
-                                     QStringLiteral("7B пакет <- "));
-        return;
-    }
+    return false;
 }
 
 TGlt2V3Device::TFetch TGlt2V3Device::BlockFetch()

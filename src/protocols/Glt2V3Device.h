@@ -65,6 +65,8 @@ private:
     bool Request(std::uint8_t c, int expectedLength);
     bool LinkReset();
     void ReadConfig();
+    // One configuration telegram into its part, with the attempts left.
+    bool ConfigTelegram(std::uint8_t c, int expectedLength, std::span<std::uint8_t> part, int &attempt);
     TFetch BlockFetch();
     TFetch SecondTelegram(int &attempt);
     // The answer passes the checks of its device; says why when it does not.
