@@ -2,6 +2,7 @@
 #include "storage/CounterDB.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestSettings.h"
 
 #include <QLocale>
 
@@ -35,6 +36,7 @@ protected:
     }
     QString Value(const QString &query) { return FFile.Value(query); }
 
+    TTestSettings FSettings;
     TTestDatabase FFile;
     TCounterData FMeter;
 };
@@ -58,7 +60,8 @@ TEST(Glt2V3Number, AsItsNumberTextStoresIt)
 
 TEST_F(Glt2V3StoreTest, CurrentValuesAreScaledAndEveryReadingMakesARow)
 {
-    QLocale::setDefault(QLocale(QLocale::Russian));   // a decimal comma must not reach the database
+    QLocale::setDefault(QLocale(QLocale::Russian));   // a decimal comma must not reach the database;
+                                                      // the next test starts in the C locale again
     TGLT2V3xx r = Current(28);
     r.First.E1 = 634940;
     r.First.E1R = (std::uint64_t(1) << 49) - 1;
@@ -84,7 +87,6 @@ TEST_F(Glt2V3StoreTest, CurrentValuesAreScaledAndEveryReadingMakesARow)
     };
     for (const auto &[column, value] : expected)
         EXPECT_DOUBLE_EQ(q->FieldByName(column).AsDouble(), value) << column;
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(Glt2V3StoreTest, CurrentValuesWithoutAValidTimeAreNotStored)
