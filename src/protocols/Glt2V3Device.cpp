@@ -31,28 +31,9 @@ constexpr TLengths kConfigLengths{209, 137};
 constexpr TLengths kCurrentLengths{243, 179};
 constexpr TLengths kEntryLengths{186, 217};
 
-// Bits of the Reads setting.
-constexpr int kReadCurrent = 1;
-constexpr int kReadDays = 2;
-constexpr int kReadHours = 4;
-constexpr int kReadDayErrors = 8;
-constexpr int kReadHourErrors = 16;
-
-enum TTableType : std::uint16_t { ttCurrent = 1, ttDays = 2, ttHours = 3 };
-
 QString ChecksumError() { return Tr("gltCRCError", QStringLiteral("Ошибка CRC суммы пакета данных.")); }
 
 } // namespace
-
-// One archive: its settings bits, selector, table type and messages.
-struct TGlt2V3Device::TArchive {
-    int dataBit;
-    int errorBit;
-    std::uint8_t selector;
-    std::uint16_t tableType;
-    QString (*start)();
-    QString (*stop)();
-};
 
 TGlt2V3Device::TGlt2V3Device(int transportCode) : TAbstructCounter(transportCode) {}
 
@@ -126,16 +107,14 @@ std::span<const std::uint8_t> TGlt2V3Device::AnswerBlock(int offset) const
 
 int TGlt2V3Device::ReadRealData()
 {
-    Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + MeterTag());
-    if (Glt2Opt().Reads & kReadCurrent) {
+    Glt2CurrentStep(MeterTag(), [this] {
         FTableType = ttCurrent;
         LinkReset();
         SelectData(kSelectConfig);
         ReadConfig();
         SelectData(kSelectCurrent);
         BlockFetch();
-    }
-    Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + MeterTag());
+    });
     return 0;
 }
 
@@ -224,27 +203,11 @@ TGlt2V3Device::TFetch TGlt2V3Device::SecondTelegram(int &attempt)
     return ftNone;
 }
 
-void TGlt2V3Device::ReadDayData()
-{
-    static const TArchive days = {
-        kReadDays, kReadDayErrors, kSelectDays, ttDays,
-        [] { return Tr("gltStartDay", QStringLiteral("Чтение дневных данных по прибору \"")); },
-        [] { return Tr("gltStopDay", QStringLiteral("Чтение дневных данных окончено по прибору \"")); },
-    };
-    ReadArchive(days);
-}
+void TGlt2V3Device::ReadDayData() { ReadArchive(kGlt2Days); }
 
-void TGlt2V3Device::ReadHourData()
-{
-    static const TArchive hours = {
-        kReadHours, kReadHourErrors, kSelectHours, ttHours,
-        [] { return Tr("gltStartHour", QStringLiteral("Чтение почасовых данных по прибору \"")); },
-        [] { return Tr("gltStopHour", QStringLiteral("Чтение почасовых данных данных окончено по прибору \"")); },
-    };
-    ReadArchive(hours);
-}
+void TGlt2V3Device::ReadHourData() { ReadArchive(kGlt2Hours); }
 
-void TGlt2V3Device::ReadArchive(const TArchive &archive)
+void TGlt2V3Device::ReadArchive(const TGlt2Archive &archive)
 {
     if (Terminated())
         return;
@@ -255,7 +218,7 @@ void TGlt2V3Device::ReadArchive(const TArchive &archive)
     SelectData(archive.selector);
     int failed = 0;   // fetches in a row without an entry
     do {
-        FTableType = archive.tableType;
+        FTableType = archive.dataType;   // no error telegrams on this device
         failed = BlockFetch() == ftNone ? failed + 1 : 0;
         if (failed >= kFailedFetchLimit && !Terminated()) {
             Log().Add(Tr("gltNoEntries", QStringLiteral("Архив не прочитан: нет полных записей после 5 запросов "

@@ -2,6 +2,7 @@
 
 #include "acquisition/AbstructCounter.h"
 #include "acquisition/BoundCallBack.h"
+#include "protocols/Glt2Steps.h"
 #include "protocols/Glt2V3Record.h"
 #include "protocols/Glt3Config.h"
 
@@ -27,10 +28,10 @@
 // A receiver may set FStopLoop to end the archive loop in progress.
 class TGlt2V3Device : public TAbstructCounter {
 public:
-    static constexpr std::uint8_t kSelectConfig = 22;
-    static constexpr std::uint8_t kSelectCurrent = 16;
-    static constexpr std::uint8_t kSelectDays = 19;
-    static constexpr std::uint8_t kSelectHours = 20;
+    static constexpr std::uint8_t kSelectConfig = slConfig;
+    static constexpr std::uint8_t kSelectCurrent = slCurrent;
+    static constexpr std::uint8_t kSelectDays = slDays;
+    static constexpr std::uint8_t kSelectHours = slHours;
     // Archive fetches in a row that bring no entry (a second telegram never
     // answered, a checksum that never holds, an answer the settings do not
     // permit) after which the archive loop gives up.
@@ -58,10 +59,9 @@ public:
     void ReadHourData() override;
 
 private:
-    struct TArchive;
     enum TFetch { ftRecord, ftEnd, ftNone };
 
-    void ReadArchive(const TArchive &archive);
+    void ReadArchive(const TGlt2Archive &archive);
     bool Request(std::uint8_t c, int expectedLength);
     bool LinkReset();
     void ReadConfig();
