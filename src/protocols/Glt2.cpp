@@ -89,24 +89,16 @@ void TGlt2::ReadHourData() { ReadArchive(kGlt2Hours); }
 
 void TGlt2::ReadArchive(const TGlt2Archive &archive)
 {
-    if (Terminated())
-        return;
-    FStopLoop = false;
-    if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
-        return;
-    Log().Add(archive.start() + MeterTag());
-    SelectData(archive.selector);
     // Data and error requests alternate; the error request moves the device
     // one record back.
-    do {
+    Glt2ArchiveStep(*this, archive, MeterTag(), [this, &archive] {
         FTableType = archive.dataType;
         DataFetch();
         if (!FStopLoop) {
             FTableType = archive.errorType;
             ErrorFetch();
         }
-    } while (!FStopLoop && !Terminated());
-    Log().Add(archive.stop() + MeterTag());
+    });
 }
 
 void TGlt2::DataFetch()

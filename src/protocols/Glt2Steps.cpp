@@ -1,5 +1,7 @@
 #include "protocols/Glt2Steps.h"
 
+#include "acquisition/AbstructCounter.h"
+
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/Settings.h"
@@ -22,4 +24,20 @@ void Glt2CurrentStep(const QString &meterTag, const std::function<void()> &read)
     if (Glt2Opt().Reads & kReadCurrent)
         read();
     Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + meterTag);
+}
+
+void Glt2ArchiveStep(TAbstructCounter &reader, const TGlt2Archive &archive, const QString &meterTag,
+                     const std::function<void()> &fetch)
+{
+    if (reader.Terminated())
+        return;
+    reader.FStopLoop = false;
+    if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
+        return;
+    Log().Add(archive.start() + meterTag);
+    reader.SelectData(archive.selector);
+    do
+        fetch();
+    while (!reader.FStopLoop && !reader.Terminated());
+    Log().Add(archive.stop() + meterTag);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TAbstructCounter;
+
 #include <cstdint>
 #include <functional>
 
@@ -37,3 +39,10 @@ extern const TGlt2Archive kGlt2Hours;
 // The current-data step: its start and end messages, ending in the meter
 // tag, around read, which runs when the settings ask for current values.
 void Glt2CurrentStep(const QString &meterTag, const std::function<void()> &read);
+
+// An archive step of reader: unless the reading has ended or the settings
+// ask for neither of the archive's kinds, the start message, the select,
+// then fetch again and again until FStopLoop or the end of the reading, and
+// the end message.
+void Glt2ArchiveStep(TAbstructCounter &reader, const TGlt2Archive &archive, const QString &meterTag,
+                     const std::function<void()> &fetch);

@@ -209,15 +209,8 @@ void TGlt2V3Device::ReadHourData() { ReadArchive(kGlt2Hours); }
 
 void TGlt2V3Device::ReadArchive(const TGlt2Archive &archive)
 {
-    if (Terminated())
-        return;
-    FStopLoop = false;
-    if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
-        return;
-    Log().Add(archive.start() + MeterTag());
-    SelectData(archive.selector);
     int failed = 0;   // fetches in a row without an entry
-    do {
+    Glt2ArchiveStep(*this, archive, MeterTag(), [this, &archive, &failed] {
         FTableType = archive.dataType;   // no error telegrams on this device
         failed = BlockFetch() == ftNone ? failed + 1 : 0;
         if (failed >= kFailedFetchLimit && !Terminated()) {
@@ -226,8 +219,7 @@ void TGlt2V3Device::ReadArchive(const TGlt2Archive &archive)
                       + MeterTag());
             FStopLoop = true;
         }
-    } while (!FStopLoop && !Terminated());
-    Log().Add(archive.stop() + MeterTag());
+    });
 }
 
 void TGlt2V3Device::ProcessCurrent()
