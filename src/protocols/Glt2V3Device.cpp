@@ -143,6 +143,17 @@ bool TGlt2V3Device::ConfigTelegram(std::uint8_t c, int expectedLength, std::span
     return false;
 }
 
+template <typename TBlock>
+bool TGlt2V3Device::TakeBlock(TBlock &block)
+{
+    if (!AnswerAccepted())
+        return false;
+    if (DecodeBlock(AnswerBlock(kDataOffset), block))
+        return true;
+    Log().AddAdministratorStr(QStringLiteral("GLT-2 V3 answer too short for its block: %1 bytes").arg(lenReadBuffer));
+    return false;
+}
+
 TGlt2V3Device::TFetch TGlt2V3Device::BlockFetch()
 {
     const int reads = Glt2Opt().Reads;
@@ -160,16 +171,8 @@ TGlt2V3Device::TFetch TGlt2V3Device::BlockFetch()
         }
         if (!permitted)
             continue;
-        if (!AnswerAccepted())
-            return ftNone;
-        const std::span<const std::uint8_t> block = AnswerBlock(kDataOffset);
-        const bool decoded = FTableType == ttCurrent ? DecodeBlock(block, FGLT2V3xx.First)
-                                                     : DecodeBlock(block, FGLT2V3xxLoop.First);
-        if (!decoded) {
-            Log().AddAdministratorStr(QStringLiteral("GLT-2 V3 first block too short: %1 bytes").arg(lenReadBuffer));
-            return ftNone;
-        }
-        return SecondTelegram(++attempt);
+        const bool taken = FTableType == ttCurrent ? TakeBlock(FGLT2V3xx.First) : TakeBlock(FGLT2V3xxLoop.First);
+        return taken ? SecondTelegram(++attempt) : ftNone;
     }
     return ftNone;
 }
@@ -180,15 +183,8 @@ TGlt2V3Device::TFetch TGlt2V3Device::SecondTelegram(int &attempt)
     for (; attempt < kAttempts && !Terminated(); ++attempt) {
         if (!Request(kMBusReqUd2Fcb, expected))
             continue;
-        if (!AnswerAccepted())
+        if (!(FTableType == ttCurrent ? TakeBlock(FGLT2V3xx.Second) : TakeBlock(FGLT2V3xxLoop.Second)))
             return ftNone;
-        const std::span<const std::uint8_t> block = AnswerBlock(kDataOffset);
-        const bool decoded = FTableType == ttCurrent ? DecodeBlock(block, FGLT2V3xx.Second)
-                                                     : DecodeBlock(block, FGLT2V3xxLoop.Second);
-        if (!decoded) {
-            Log().AddAdministratorStr(QStringLiteral("GLT-2 V3 second block too short: %1 bytes").arg(lenReadBuffer));
-            return ftNone;
-        }
         if (FTableType == ttCurrent) {
             ProcessCurrent();
             return ftRecord;

@@ -73,6 +73,9 @@ private:
     bool AnswerAccepted();
     // The block bytes of the answer from offset, without checksum and stop.
     std::span<const std::uint8_t> AnswerBlock(int offset) const;
+    // Decodes the answer's data block into block when the answer passes.
+    template <typename TBlock>
+    bool TakeBlock(TBlock &block);
     void ProcessCurrent();
     void ProcessEntry();
     QString DeliveredText() const;
