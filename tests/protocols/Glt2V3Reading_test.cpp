@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "SimProcess.h"
 #include "support/CounterRun.h"
+#include "support/ReadingTest.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
 
@@ -36,20 +37,8 @@ struct TV3Reading {
     }
 };
 
-class Glt2V3Reading : public ::testing::Test {
+class Glt2V3Reading : public TReadingTest {
 protected:
-    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
-
-    static void Settings(int reads, int dayLimit = 1000, int hourLimit = 2400)
-    {
-        TGLT2Opt opt;
-        opt.Reads = std::uint8_t(reads);
-        opt.DayLimit = dayLimit;
-        opt.HourLimit = hourLimit;
-        opt.cMBUS = false;
-        SetGlt2Opt(opt);
-    }
-
     static TV3Reading Read(const TSimProcess &sim, const QDateTime &lastDate = {}, int budget = 2000)
     {
         auto *reader = new TGlt2V3Device(1);
