@@ -26,3 +26,13 @@ void RunInMainThread(const std::function<void()> &call)
     if (failure)
         std::rethrow_exception(failure);
 }
+
+void WaitForThread(QThread &thread)
+{
+    constexpr int kPollMs = 20;
+    QCoreApplication *app = QCoreApplication::instance();
+    const bool mainThread = app && QThread::currentThread() == app->thread();
+    while (!thread.wait(kPollMs))
+        if (mainThread)
+            QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+}

@@ -1,6 +1,7 @@
 #include "services/Glt2V3Store.h"
 
 #include "core/NumberText.h"
+#include "storage/BigData.h"
 #include "storage/CounterDB.h"
 #include "storage/SqlText.h"
 
@@ -122,23 +123,13 @@ bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterDat
 bool SaveGlt2V3Config(const TGLT3Config &config, TCounterData &meter, TCounterDB &db)
 {
     const QByteArray block(reinterpret_cast<const char *>(config.Raw.data()), TGLT3Config::kSize);
-    bool stored = false;
     {
         TSelect q(db, QStringLiteral("SELECT BIGDATA.BDATA FROM BIGDATA WHERE BIGDATA.CID=? and BIGDATA.TYPE=?;"),
                   {qlonglong(meter.ID), kConfigBlobType});
-        if (!q->Eof()) {
-            stored = true;
-            if (q->Fields(0).AsBytes().left(TGLT3Config::kSize) == block)
-                return false;
-        }
+        if (!q->Eof() && q->Fields(0).AsBytes().left(TGLT3Config::kSize) == block)
+            return false;
     }
-    if (!stored)
-        db.UpdateIBQuery(QStringLiteral("INSERT INTO BIGDATA (CID, TYPE, BID, ALLINFO) VALUES(%1, %2,1,%3)")
-                             .arg(meter.ID).arg(kConfigBlobType)
-                             .arg(QuotedStr(QStringLiteral("Конфигурация прибора ") + meter.name)));
-    db.UpdateIBQueryParam(QStringLiteral("UPDATE BIGDATA SET BIGDATA.BDATA = :PARAM WHERE BIGDATA.CID=%1 and "
-                                         "BIGDATA.TYPE=%2;").arg(meter.ID).arg(kConfigBlobType),
-                          block);
+    WriteBigData(db, meter, kConfigBlobType, block);
     meter.number = PadNumber10(config.DeviceNumber());
     db.UpdateIBQuery(QStringLiteral("UPDATE COUNTER SET COUNTER.NUMBER=%1 WHERE COUNTER.ID=%2")
                          .arg(QuotedStr(meter.number)).arg(meter.ID));

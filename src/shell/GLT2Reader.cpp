@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "shell/HelpFile.h"
 #include "shell/HierarchyTree.h"
+#include "services/PushServer.h"
 #include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
 #include "shell/MainActions.h"
@@ -69,6 +70,8 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
 
 TGLT2Reader::~TGLT2Reader()
 {
+    // Pushed readings still store into the database: they end first.
+    sServer.reset();
     // The views go first: they may still use the database on their way out.
     while (FTabs->count() > 0)
         delete FTabs->widget(0);
@@ -86,6 +89,9 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
         Log().SetFullLog(Opt().FullLog);
         SelectLanguage(Opt().Lang);
         FOption = new TOption(*FDataBase, this);
+        sServer = std::make_unique<TPushServer>(FDataBase.get());
+        if (sServer->Listen(Opt().KELDPort))
+            sServer->start();
     } catch (const std::exception &e) {
         Log().Add(QString::fromUtf8(e.what()));
     }

@@ -20,6 +20,7 @@ class THierarchyTree;
 class TLogListView;
 struct TMainActions;
 class TOption;
+class TPushServer;
 class TReadQueue;
 
 // The program's main window. Its creation runs the start-up sequence; a
@@ -88,6 +89,7 @@ private:
     int TabOf(qint64 id) const;
 
     std::unique_ptr<TCounterDB> FDataBase;
+    std::unique_ptr<TPushServer> sServer;   // KELD-030 adapters connect here
     TReadQueue *FIntervalTimer = nullptr;
     TOption *FOption = nullptr;
 

@@ -1,5 +1,7 @@
 #include "storage/CounterRows.h"
 
+#include "core/MeterKinds.h"
+#include "core/Settings.h"
 #include "storage/CounterDB.h"
 
 namespace {
@@ -52,4 +54,19 @@ QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter)
     for (; !q->Eof(); q->Next())
         rows << ReadCounterRow(*q);
     return rows;
+}
+
+void InsertMeter(TCounterDB &db, const QString &name, qint64 parent, const QString &number, int kind)
+{
+    constexpr int kNewAddress = 254;   // every device answers it
+    constexpr int kSerialLine = 1;
+    const TGLT2Opt defaults = Glt2Opt();
+    // The collector talks at 115200 whatever the default.
+    const int baud = kind == mkCalcReader ? int(br115200) : int(defaults.BoudRate);
+    db.UpdateIBQueryValues(QStringLiteral("INSERT INTO COUNTER (NAME, NODE, NUMBER, ADDRESS, TYPE, PARITY, DATABITS, "
+                                          "STOPBITS, BOUDRATE, DTR, RTS, COMPORT, LINETYPE, RDLIST) "
+                                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0);"),
+                           {name, parent, number, kNewAddress, kind, int(defaults.parity), int(defaults.DataBits),
+                            int(defaults.StopBits), baud, int(defaults.DTR), int(defaults.RTS), defaults.COMPort,
+                            kSerialLine});
 }

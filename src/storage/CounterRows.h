@@ -21,3 +21,7 @@ TCounterData ReadCounterRow(const TCursor &row);
 // The rows of COUNTER in the order of their ID. filter is put before the
 // order: "" for every row, or " where a.node=..." and the like.
 QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter = QString());
+
+// Inserts a meter with the serial defaults of the reading settings, bus
+// address 254 and line type 1; the caller reads the row back.
+void InsertMeter(TCounterDB &db, const QString &name, qint64 parent, const QString &number, int kind);

@@ -7,6 +7,7 @@
 #include "protocols/Glt2.h"
 #include "services/FieldsInfo.h"
 #include "services/Glt2Store.h"
+#include "storage/BigData.h"
 #include "storage/CounterDB.h"
 #include "storage/CounterLookups.h"
 #include "storage/MeterLookups.h"
@@ -293,19 +294,8 @@ void TGLT2WorkerForm::SaveConfig(const TGLT2Config &block)
     if (rConfig || std::all_of(block.Raw.begin(), block.Raw.end(), [](std::uint8_t b) { return b == 0; }))
         return;
     rConfig = block;
-    bool stored = false;
-    {
-        TSelect q(*FDataBase, QStringLiteral("SELECT * FROM BIGDATA WHERE BIGDATA.CID=%1 and BIGDATA.TYPE=%2;")
-                                  .arg(FData->ID).arg(kConfigType));
-        stored = !q->Eof();
-    }
-    if (!stored)
-        FDataBase->UpdateIBQuery(QStringLiteral("INSERT INTO BIGDATA (CID, TYPE, BID, ALLINFO) VALUES(%1, %2,1,%3)")
-                                     .arg(FData->ID).arg(kConfigType)
-                                     .arg(QuotedStr(QStringLiteral("Конфигурация прибора ") + FData->name)));
-    FDataBase->UpdateIBQueryParam(QStringLiteral("UPDATE BIGDATA SET BIGDATA.BDATA = :PARAM WHERE BIGDATA.CID=%1 "
-                                                 "and BIGDATA.TYPE=%2;").arg(FData->ID).arg(kConfigType),
-                                  QByteArray(reinterpret_cast<const char *>(block.Raw.data()), TGLT2Config::kSize));
+    WriteBigData(*FDataBase, *FData, kConfigType,
+                 QByteArray(reinterpret_cast<const char *>(block.Raw.data()), TGLT2Config::kSize));
     GenerateInfoTree();
 }
 

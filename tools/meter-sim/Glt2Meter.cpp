@@ -218,7 +218,7 @@ public:
           FNow(options.now), FDays(BuildArchive(TArchiveKind::Day, options.days, options.now, options.quirks)),
           FHours(BuildArchive(TArchiveKind::Hour, options.hours, options.now, options.quirks))
     {
-        FIdentity.serial = options.serial.value_or(FProfile.serial);
+        FIdentity.serial = options.serial.value_or(FProfile.serial) + options.serialOffset;
         FIdentity.manufacturer = ManufacturerCode("NVR");
         FIdentity.version = FProfile.version;
         FIdentity.medium = 0x04;   // heat
@@ -239,6 +239,11 @@ public:
     {
         switch (FSelected) {
         case kSelectConfig:
+            // Only a GLT-2 V3 sends its configuration in two telegrams; a
+            // GLT-2 leaves the second request unanswered, which is how the
+            // push server tells the two apart.
+            if (errorRequest)
+                return {{}, "no configuration for an error request"};
             return {Config().Frame(FAddress), "RSP_UD configuration block"};
         case kSelectDays:
             return ArchiveAnswer(FDays, FDayAt, errorRequest, false);

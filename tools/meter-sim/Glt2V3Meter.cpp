@@ -85,7 +85,7 @@ public:
           FDays(BuildArchive(TArchiveKind::Day, options.days, options.now, options.quirks)),
           FHours(BuildArchive(TArchiveKind::Hour, options.hours, options.now, options.quirks))
     {
-        FIdentity.serial = options.serial.value_or(FProfile.serial);
+        FIdentity.serial = options.serial.value_or(FProfile.serial) + options.serialOffset;
         FIdentity.manufacturer = ManufacturerCode("NVR");
         FIdentity.version = options.newFirmware ? 0x37 : 0x34;
         FIdentity.medium = 0x04;

@@ -14,7 +14,7 @@ public:
     explicit TPlainMeter(const TSimOptions &options)
         : FAddress(std::uint8_t(options.address)), FSize(options.telegramSize)
     {
-        FIdentity.serial = options.serial.value_or(10203040);
+        FIdentity.serial = options.serial.value_or(10203040) + options.serialOffset;
         FIdentity.manufacturer = ManufacturerCode("NVR");
         FIdentity.version = 0x01;
         FIdentity.medium = 0x04;   // heat

@@ -7,6 +7,10 @@
 
 namespace {
 
+// Each adapter holds a connection and a thread: enough for a load run, well
+// below the descriptors a process gets.
+constexpr int kMaxAdapters = 500;
+
 bool Number(std::string_view text, int &value, int low, int high)
 {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -75,6 +79,7 @@ void AddAdapterOptions(std::map<std::string_view, TValueOption> &valued, std::ma
     TKeld030Options &keld = options.keld030;
     valued["--keld030"] = [&keld](std::string_view v) { return ParseAddress(v, keld); };
     valued["--keld-fault"] = [&keld](std::string_view v) { return ParseKeldFault(v, keld); };
+    valued["--adapters"] = [&keld](std::string_view v) { return Number(v, keld.count, 1, kMaxAdapters); };
 }
 
 std::unique_ptr<TSimLine> OpenLine(const TSimOptions &options, TSimLog &log, std::string &error)

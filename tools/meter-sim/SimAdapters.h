@@ -34,6 +34,7 @@ struct TKeldFault {
 struct TKeld030Options {
     std::string host;                   // empty: no adapter
     int port = 0;
+    int count = 1;                      // adapters connecting at once, one device each
     std::vector<TKeldFault> faults;
 };
 

@@ -175,6 +175,10 @@ KELD-030 adapter (instead of --pty or --tcp)
                         the payloads of data packets go to the device, each of
                         its answers goes back in one data packet. Packets with
                         a wrong CRC are dropped. Not with --baud.
+  --adapters N          N adapters connect at once (up to 500), each with a
+                        device of its own: the n-th (from 0) plays the
+                        identification number --serial (or the default) + n.
+                        They share the log.
   --keld-fault KIND[:N] damage the N-th answer packet (without :N every one):
         crc       the CRC's low byte inverted
         truncate  the last 3 bytes left out
@@ -191,4 +195,5 @@ Examples
   nivar-meter-sim --model zmv1 --days 5 --hours 24 --dump
   nivar-meter-sim --model glt2 --modem 5551234 --modem-echo off
   nivar-meter-sim --model glt2 --keld030 127.0.0.1:2060 --keld-fault crc:2
+  nivar-meter-sim --model glt2v3 --keld030 127.0.0.1:2060 --adapters 100
 )";

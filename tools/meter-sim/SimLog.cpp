@@ -56,6 +56,7 @@ TSimLog::~TSimLog()
 
 void TSimLog::Note(const std::string &text)
 {
+    const std::lock_guard lock(FLock);
     if (FOut)
         std::fprintf(FOut, "%s    %s\n", Stamp().c_str(), text.c_str());
 }
@@ -69,12 +70,14 @@ void TSimLog::Line(const char *direction, std::span<const std::uint8_t> bytes, c
 
 void TSimLog::Received(std::span<const std::uint8_t> bytes, const std::string &meaning)
 {
+    const std::lock_guard lock(FLock);
     FReceived += bytes.size();
     Line("<-", bytes, meaning);
 }
 
 void TSimLog::Sent(std::span<const std::uint8_t> bytes, const std::string &meaning)
 {
+    const std::lock_guard lock(FLock);
     FSent += bytes.size();
     Line("->", bytes, meaning);
 }

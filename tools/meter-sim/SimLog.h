@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <span>
 #include <string>
 
 // What the simulator received and sent, one time-stamped line each, and the
-// byte totals it prints when it ends.
+// byte totals it prints when it ends. Adapters playing at once share one.
 class TSimLog {
 public:
     // To the file, or to standard error when path is empty; nothing when quiet.
@@ -26,6 +27,7 @@ public:
 private:
     void Line(const char *direction, std::span<const std::uint8_t> bytes, const std::string &meaning);
 
+    std::mutex FLock;   // several adapters write at once
     std::FILE *FOut = nullptr;
     bool FOwned = false;
     bool FQuiet = false;

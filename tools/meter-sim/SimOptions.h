@@ -55,6 +55,7 @@ struct TSimOptions {
     int address = 1;
     int protocol = 0;   // holding register 1: 0 M-Bus, 1 Modbus RTU, 2 Modbus TCP
     std::optional<std::uint32_t> serial;
+    std::uint32_t serialOffset = 0;   // added to the serial: the n-th of several adapters
     int telegramSize = 120;
     bool newFirmware = false;   // glt2v3, zmv1v2: firmware 3.7 instead of 3.4
     bool noSecond = false;      // glt2v3, zmv1v2: second telegrams go unanswered

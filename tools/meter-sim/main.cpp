@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,35 @@ void SendAnswer(TSimLine &line, TPacer &pacer, TSimLog &log, const TSimFaults::T
     log.Sent(bytes.subspan(wire.splitAt), "the rest, after " + std::to_string(splitPauseMs) + " ms");
 }
 
+// Plays one device on its line until asked to stop.
+void Play(const TSimOptions &options, TSimLine &line, TSimLog &log)
+{
+    // Taken before the program can know where to connect, so that its
+    // first settings show as a change.
+    std::string settings = line.Settings();
+    const std::unique_ptr<TMeterModel> model = MakeModel(options);
+    TSimDevice device(options, *model, log);
+    TSimFaults faults(options.faults);
+    TPacer pacer(options.baud, options.frame.Bits(), options.replyDelayMs);
+    log.Note("playing on " + line.Name() + (options.baud > 0 ? ", paced at " + std::to_string(options.baud) + " baud" : ""));
+
+    while (!stopRequested) {
+        const std::vector<std::uint8_t> bytes = line.Receive(50);
+        if (bytes.empty())
+            continue;
+        const auto at = TPacer::TClock::now();
+        pacer.Arrived(bytes.size(), at);
+        if (const std::string now = line.Settings(); now != settings) {
+            settings = now;
+            log.Note("line set to " + settings);
+        }
+        for (TOutgoing &answer : device.Feed(bytes, at)) {
+            SendAnswer(line, pacer, log, faults.Apply(std::move(answer.bytes), answer.data, answer.rtu),
+                       answer.meaning, options.splitPauseMs);
+        }
+    }
+}
+
 int Run(const TSimOptions &options)
 {
     TSimLog log(options.logFile, options.quiet);
@@ -56,39 +87,29 @@ int Run(const TSimOptions &options)
         std::fprintf(stderr, "nivar-meter-sim: cannot write %s\n", options.logFile.c_str());
         return 1;
     }
-    std::string error;
-    const std::unique_ptr<TSimLine> line = OpenLine(options, log, error);
-    if (!line) {
-        std::fprintf(stderr, "nivar-meter-sim: %s\n", error.c_str());
-        return 1;
+    // Several adapters: the n-th plays the device numbered serial + n, each
+    // over a connection of its own.
+    const int count = options.keld030.host.empty() ? 1 : options.keld030.count;
+    std::vector<TSimOptions> devices(std::size_t(count), options);
+    std::vector<std::unique_ptr<TSimLine>> lines;
+    for (int n = 0; n < count; ++n) {
+        devices[std::size_t(n)].serialOffset = std::uint32_t(n);
+        std::string error;
+        lines.push_back(OpenLine(devices[std::size_t(n)], log, error));
+        if (!lines.back()) {
+            std::fprintf(stderr, "nivar-meter-sim: %s\n", error.c_str());
+            return 1;
+        }
     }
-    // Taken before the program can know where to connect, so that its
-    // first settings show as a change.
-    std::string settings = line->Settings();
-    std::printf("%s\n", line->Name().c_str());
+    std::printf("%s\n", lines.front()->Name().c_str());
     std::fflush(stdout);
 
-    const std::unique_ptr<TMeterModel> model = MakeModel(options);
-    TSimDevice device(options, *model, log);
-    TSimFaults faults(options.faults);
-    TPacer pacer(options.baud, options.frame.Bits(), options.replyDelayMs);
-    log.Note("playing on " + line->Name() + (options.baud > 0 ? ", paced at " + std::to_string(options.baud) + " baud" : ""));
-
-    while (!stopRequested) {
-        const std::vector<std::uint8_t> bytes = line->Receive(50);
-        if (bytes.empty())
-            continue;
-        const auto at = TPacer::TClock::now();
-        pacer.Arrived(bytes.size(), at);
-        if (const std::string now = line->Settings(); now != settings) {
-            settings = now;
-            log.Note("line set to " + settings);
-        }
-        for (TOutgoing &answer : device.Feed(bytes, at)) {
-            SendAnswer(*line, pacer, log, faults.Apply(std::move(answer.bytes), answer.data, answer.rtu),
-                       answer.meaning, options.splitPauseMs);
-        }
-    }
+    std::vector<std::thread> players;
+    for (int n = 1; n < count; ++n)
+        players.emplace_back(Play, std::cref(devices[std::size_t(n)]), std::ref(*lines[std::size_t(n)]), std::ref(log));
+    Play(devices.front(), *lines.front(), log);
+    for (std::thread &player : players)
+        player.join();
     log.Totals();
     return 0;
 }

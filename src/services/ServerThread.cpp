@@ -1,0 +1,117 @@
+#include "services/ServerThread.h"
+
+#include "acquisition/KELD030Net.h"
+#include "protocols/GltSwitcher.h"
+#include "services/PushMeter.h"
+#include "services/StoringReader.h"
+
+#include <QMutexLocker>
+
+#include <array>
+#include <memory>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kKeld030Transport = 7;
+constexpr int kWaitStepMs = 1000;   // how soon a held connection sees Stop
+
+} // namespace
+
+TServerThread::TServerThread(qintptr socket, TCounterDB *dataBase)
+    : FGLT2Data(std::make_shared<TCounterData>()), FDataBase(dataBase), FSocket(socket)
+{
+}
+
+TServerThread::~TServerThread()
+{
+    CloseSocket();
+}
+
+void TServerThread::run()
+{
+    ClientExecute();
+    CloseSocket();
+}
+
+void TServerThread::ClientExecute()
+{
+    ResetMeter();
+    std::uint8_t type = TGltSwitcher::ctUnknown;
+    {
+        TGltSwitcher switcher(kKeld030Transport);
+        switcher.FCData = FGLT2Data;
+        Execute(switcher);
+        type = switcher.FCounterType;
+    }
+    ResetMeter();
+    if (type == TGltSwitcher::ctUnknown || FStop) {
+        HoldUntilClosed();
+        return;
+    }
+    TStorePolicy policy;
+    policy.stopReading = true;
+    policy.prepare = [this](TAbstructCounter &reader, const QString &number) {
+        return !FGLT2Data->number.isEmpty() || IdentifyPushMeter(reader, number, *FGLT2Data, *FDataBase);
+    };
+    const std::unique_ptr<TAbstructCounter> reader =
+        NewStoringReader(type == TGltSwitcher::ctGlt2V3, kKeld030Transport, FGLT2Data, *FDataBase, policy);
+    Execute(*reader);
+}
+
+void TServerThread::Execute(TAbstructCounter &reader)
+{
+    {
+        QMutexLocker lock(&FLock);
+        if (FStop)
+            return;
+        static_cast<TKELD030Net &>(*reader.FMBusNet).FClientSocket = FSocket;
+        FReader = &reader;
+    }
+    reader.ExecuteSync();
+    QMutexLocker lock(&FLock);
+    FReader = nullptr;
+}
+
+void TServerThread::HoldUntilClosed()
+{
+    // What a device we cannot read sends is of no use; only its leaving is.
+    std::array<char, 4096> discard{};
+    while (!FStop) {
+        pollfd p{int(FSocket), POLLIN, 0};
+        if (::poll(&p, 1, kWaitStepMs) <= 0)
+            continue;
+        const ssize_t n = ::recv(int(FSocket), discard.data(), discard.size(), 0);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+            return;
+    }
+}
+
+void TServerThread::ResetMeter()
+{
+    *FGLT2Data = TCounterData{};
+    FGLT2Data->address = TGltSwitcher::kProbeAddress;
+    FGLT2Data->LineType = ltKELD030IP;
+}
+
+void TServerThread::Stop()
+{
+    QMutexLocker lock(&FLock);
+    FStop = true;
+    if (FReader)
+        FReader->StopRead();
+    // A reading blocked on the adapter wakes with a broken connection.
+    if (FSocket >= 0)
+        ::shutdown(int(FSocket), SHUT_RDWR);
+}
+
+void TServerThread::CloseSocket()
+{
+    QMutexLocker lock(&FLock);
+    if (FSocket >= 0)
+        ::close(int(FSocket));
+    FSocket = -1;
+}
