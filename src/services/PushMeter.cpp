@@ -8,6 +8,7 @@
 #include "services/Glt2V3Store.h"
 #include "services/StoringReader.h"
 #include "storage/BigData.h"
+#include "storage/CounterLookups.h"
 #include "storage/CounterRows.h"
 #include "storage/SqlText.h"
 
@@ -66,7 +67,8 @@ bool IdentifyPushMeter(TAbstructCounter &reader, const QString &number, TCounter
         SaveGlt2V3Config(v3->FConfigData, meter, db);
     else if (auto *glt2 = dynamic_cast<TGlt2 *>(&reader))
         StoreGlt2Config(*glt2, meter, db);
-    SetReaderStart(reader, db, meter.ID);
+    SetResumeDate(reader, db, meter.ID);
+    reader.FRealAddress = GetSubscriberAddress(db, meter.ID);
     Log().Add(Tr("cwReadNewCalcReader", QStringLiteral("Старт обработки прибора [")) + number + u']');
     return true;
 }

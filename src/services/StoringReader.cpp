@@ -6,7 +6,6 @@
 #include "protocols/Glt2V3Device.h"
 #include "services/Glt2Store.h"
 #include "services/Glt2V3Store.h"
-#include "storage/CounterLookups.h"
 #include "storage/MeterLookups.h"
 
 #include <exception>
@@ -77,12 +76,11 @@ std::unique_ptr<TAbstructCounter> NewStoringReader(bool v3, int transportCode, c
     return reader;
 }
 
-void SetReaderStart(TAbstructCounter &reader, TCounterDB &db, std::int64_t meterId)
+void SetResumeDate(TAbstructCounter &reader, TCounterDB &db, std::int64_t meterId)
 {
     const QDateTime resume = GetLastDate(db, meterId);
     if (auto *glt2 = dynamic_cast<TGlt2 *>(&reader))
         glt2->FLastDate = resume;
     else if (auto *v3 = dynamic_cast<TGlt2V3Device *>(&reader))
         v3->FLastDate = resume;
-    reader.FRealAddress = GetSubscriberAddress(db, meterId);
 }

@@ -25,11 +25,11 @@ struct TStorePolicy {
 // (TGlt2V3Device), on the given transport, reading into meter. Shared by the
 // interval service and the push server.
 //
-// The caller still sets FRealAddress, FLastDate (ReaderResume) and, on modem
-// lines, FMData.
+// The caller still sets FRealAddress, the resume date (SetResumeDate) and,
+// on modem lines, FMData.
 std::unique_ptr<TAbstructCounter> NewStoringReader(bool v3, int transportCode, const PCounterData &meter,
                                                    TCounterDB &db, TStorePolicy policy = {});
 
-// Sets the reader's resume date (the newest stored date of the meter) and
-// its subscriber address; the reader must be one NewStoringReader made.
-void SetReaderStart(TAbstructCounter &reader, TCounterDB &db, std::int64_t meterId);
+// Sets the date the reader stops going back at (GetLastDate of the meter);
+// the reader must be one NewStoringReader made.
+void SetResumeDate(TAbstructCounter &reader, TCounterDB &db, std::int64_t meterId);

@@ -149,7 +149,8 @@ TEST_F(PushServer, ASecondPushStoresEachDateOnce)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM COUNTER;"), "1");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2DAYSDATA;"), "3");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2HOURSDATA;"), "5");
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2REALDATA;"), "2");   // current values of each reading
+    // The device clock stands still: its current values are of one date too.
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2REALDATA;"), "1");
 }
 
 TEST_F(PushServer, AnAdapterLeavingMidArchiveKeepsWhatWasStored)
