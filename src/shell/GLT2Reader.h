@@ -17,9 +17,11 @@ class QToolButton;
 class TAbstructCounterForm;
 class TCounterDB;
 class THierarchyTree;
+class TIntervalTimer;
 class TLogListView;
 struct TMainActions;
 class TOption;
+class TOptionTree;
 class TReadQueue;
 
 // The program's main window. Its creation runs the start-up sequence; a
@@ -37,6 +39,9 @@ public:
     QTabWidget *Tabs() const { return FTabs; }
     QMenu *LanguageMenu() const { return FLanguageMenu; }
     TOption *Options() const { return FOption; }
+    TOptionTree *OptionTree() const { return FOptionTree; }
+    // The interval-reading thread, absent when the database could not be opened.
+    TIntervalTimer *IntervalThread() const { return FIntervalThread.get(); }
 
     // The background reader the minute clock and the meters queue feed.
     void SetIntervalTimer(TReadQueue *reader) { FIntervalTimer = reader; }
@@ -51,12 +56,17 @@ public:
     // Set while a report, a data deletion or the all-meters workbook runs:
     // the minute clock hands nothing to the background reader meanwhile.
     bool FStopAutoReadTimer = false;
+    // One beat of the minute clock at now: a new minute goes to the
+    // background reader unless the clock is paused.
+    void ClockTick(const QDateTime &now);
 
     // --- commands -------------------------------------------------------
     void ReadCounter();
     void StopRead();
     void WriteCounter();
     void ReadAllCounters();
+    // The schedule dialog for the checked meters, or for all when none is.
+    void SetAllTime();
     void StartOptions();
     void SelectLanguage(const QString &name);
     void StartHelp();
@@ -83,10 +93,12 @@ private:
     int TabOf(qint64 id) const;
 
     std::unique_ptr<TCounterDB> FDataBase;
+    std::unique_ptr<TIntervalTimer> FIntervalThread;
     TReadQueue *FIntervalTimer = nullptr;
     TOption *FOption = nullptr;
 
     THierarchyTree *FTree;
+    TOptionTree *FOptionTree;
     QTabWidget *FTabs;
     TLogListView *FLogTree;
     QLabel *FClock;

@@ -1,0 +1,61 @@
+#include "services/IntervalReaders.h"
+
+#include "core/LogThread.h"
+#include "core/MeterKinds.h"
+#include "protocols/Glt2.h"
+#include "services/Glt2Store.h"
+#include "storage/MeterLookups.h"
+
+#include <exception>
+
+namespace {
+
+using TReaderFactory = std::unique_ptr<TAbstructCounter> (*)(const PCounterData &, TCounterDB &);
+
+// A failing store ends the archive loop like a record that cannot be stored;
+// its message goes to the log, and the next reading starts where this ended.
+template <typename TStore>
+void StoreOrStop(TAbstructCounter &reader, const TStore &store)
+{
+    try {
+        if (!store())
+            reader.FStopLoop = true;
+    } catch (const std::exception &e) {
+        Log().Add(QString::fromUtf8(e.what()));
+        reader.FStopLoop = true;
+    }
+}
+
+std::unique_ptr<TAbstructCounter> NewGlt2Reader(const PCounterData &meter, TCounterDB &db)
+{
+    auto reader = std::make_unique<TGlt2>(TransportCode(meter->LineType));
+    TGlt2 *self = reader.get();
+    self->SetAddDataCallBack([self, meter, &db](const TGLT2RealRec &record, std::int64_t list, std::uint16_t kind,
+                                                const TRazrb &razrb) {
+        StoreOrStop(*self, [&] { return StoreGlt2Record(record, kind, *meter, list, razrb, db); });
+    });
+    self->FLastDate = GetLastDate(db, meter->ID);
+    return reader;
+}
+
+struct TReaderKind {
+    int kind;
+    TReaderFactory create;   // null: no reader for the kind yet
+};
+
+// Kinds 7 and 8 speak the GLT-2 V3 protocol; every other kind is read as a
+// GLT-2.
+constexpr TReaderKind kReaders[] = {
+    {mkGLT2v2, nullptr},
+    {mkZMV1v2, nullptr},
+};
+
+} // namespace
+
+std::unique_ptr<TAbstructCounter> NewIntervalReader(const PCounterData &meter, TCounterDB &db)
+{
+    for (const TReaderKind &entry : kReaders)
+        if (entry.kind == meter->ctype)
+            return entry.create ? entry.create(meter, db) : nullptr;
+    return NewGlt2Reader(meter, db);
+}
