@@ -60,7 +60,8 @@ TEST_F(IntervalTimerTest, AScheduledMeterIsReadInTheBackgroundAndEachDateIsStore
 
     FTimer.AddTime(28, 14, 24);   // the next minute: read again, nothing twice
     ASSERT_TRUE(Done());
-    EXPECT_EQ(Rows("GLT2REALDATA"), QStringLiteral("2"));
+    EXPECT_EQ(FLog.Rows().filter(QStringLiteral("Окончено чтение даных по прибору \"Котельная 7")).size(), 2);
+    EXPECT_EQ(Rows("GLT2REALDATA"), QStringLiteral("1"));   // the simulator's clock stands still
     EXPECT_EQ(Rows("GLT2DAYSDATA"), QStringLiteral("3"));
     EXPECT_EQ(Rows("GLT2DAYSDATA", "COUNT(DISTINCT DT)"), QStringLiteral("3"));
     EXPECT_EQ(Rows("GLT2HOURSDATA"), QStringLiteral("4"));
