@@ -10,21 +10,32 @@ namespace {
 struct TOptionColumn {
     int index;
     const char *column;
+    QString TCounterData::*text = nullptr;   // a text kept as typed, cut to length
+    int length = 0;
 };
 
 // Every index but the schedule and the modem writes one column.
 constexpr TOptionColumn kColumns[] = {
-    {opNumber, "NUMBER"},     {opAddress, "ADDRESS"}, {opParity, "PARITY"},   {opDataBits, "DATABITS"},
-    {opStopBits, "STOPBITS"}, {opBoudRate, "BOUDRATE"}, {opDTR, "DTR"},       {opRTS, "RTS"},
-    {opCOMPort, "COMPORT"},   {opLineType, "LINETYPE"}, {opPhone, "PHONE"},   {opTCPIP, "IP4ADRES"},
+    {opNumber, "NUMBER"},
+    {opAddress, "ADDRESS"},
+    {opParity, "PARITY"},
+    {opDataBits, "DATABITS"},
+    {opStopBits, "STOPBITS"},
+    {opBoudRate, "BOUDRATE"},
+    {opDTR, "DTR"},
+    {opRTS, "RTS"},
+    {opCOMPort, "COMPORT", &TCounterData::comport, 12},
+    {opLineType, "LINETYPE"},
+    {opPhone, "PHONE", &TCounterData::phone, 20},
+    {opTCPIP, "IP4ADRES", &TCounterData::TCPIP, 15},
     {opTCPIPPort, "IP4PORT"},
 };
 
-const char *ColumnOf(int index)
+const TOptionColumn *ColumnOf(int index)
 {
     for (const TOptionColumn &c : kColumns)
         if (c.index == index)
-            return c.column;
+            return &c;
     return nullptr;
 }
 
@@ -164,46 +175,31 @@ QStringList OptionChoices(int index)
 
 void ApplyOption(TCounterDB &db, TCounterData &meter, int index, const QString &text)
 {
-    const char *column = ColumnOf(index);
+    const TOptionColumn *column = ColumnOf(index);
     if (!column)
         return;
     QVariant value;
-    switch (index) {
-    case opNumber:
+    if (column->text) {
+        meter.*column->text = text.left(column->length);
+        value = meter.*column->text;
+    } else if (index == opNumber) {
         meter.number = text.rightJustified(10, u'0', true);
         value = meter.number;
-        break;
-    case opAddress:
+    } else if (index == opAddress) {
         meter.address = std::uint8_t(NumberIn(text, 255));
         value = int(meter.address);
-        break;
-    case opCOMPort:
-        meter.comport = text.left(12);
-        value = meter.comport;
-        break;
-    case opLineType:
-        meter.LineType = std::int16_t(LineTypeFromName(text));
-        value = int(meter.LineType);
-        break;
-    case opPhone:
-        meter.phone = text.left(20);
-        value = meter.phone;
-        break;
-    case opTCPIP:
-        meter.TCPIP = text.left(15);
-        value = meter.TCPIP;
-        break;
-    case opTCPIPPort:
+    } else if (index == opTCPIPPort) {
         meter.TCPIPPort = std::uint16_t(NumberIn(text, 65535));
         value = int(meter.TCPIPPort);
-        break;
-    default: {
+    } else if (index == opLineType) {
+        meter.LineType = std::int16_t(LineTypeFromName(text));
+        value = int(meter.LineType);
+    } else {
         const int ordinal = NameOrdinal(SerialNames(index), text);
         SetSerialOrdinal(meter, index, ordinal);
         value = ordinal;
     }
-    }
-    db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER set COUNTER.%1=? where COUNTER.ID=?;").arg(QLatin1String(column)),
+    db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER set COUNTER.%1=? where COUNTER.ID=?;").arg(QLatin1String(column->column)),
                            {value, QVariant::fromValue(meter.ID)});
 }
 
