@@ -2,6 +2,7 @@
 
 #include "core/FieldNames.h"
 #include "core/LanguageManager.h"
+#include "views/StoredColor.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -48,16 +49,6 @@ TLineStylesPage::TLineStylesPage(TCounterDB &db, QWidget *parent)
     (new QVBoxLayout(this))->addWidget(FTable);
 }
 
-QColor TLineStylesPage::ToColor(qint64 stored)
-{
-    return QColor(int(stored & 0xFF), int((stored >> 8) & 0xFF), int((stored >> 16) & 0xFF));
-}
-
-qint64 TLineStylesPage::FromColor(const QColor &colour)
-{
-    return qint64(colour.red()) | qint64(colour.green()) << 8 | qint64(colour.blue()) << 16;
-}
-
 QString TLineStylesPage::RowName(const TLineStyle &style)
 {
     if (style.FTYPE == 1)
@@ -77,7 +68,7 @@ void TLineStylesPage::Load()
         const TLineStyle &style = FStyles[row];
         FTable->setItem(row, ColParam, new QTableWidgetItem(RowName(style)));
         auto *colour = new QTableWidgetItem;
-        colour->setBackground(ToColor(style.COLOR));
+        colour->setBackground(ColorFromStored(style.COLOR));
         FTable->setItem(row, ColColor, colour);
         auto *width = new QComboBox;
         for (int pen = 1; pen <= 5; ++pen)
@@ -92,14 +83,14 @@ void TLineStylesPage::ChooseColor(int row, int column)
 {
     if (column != ColColor)
         return;
-    const QColor colour = QColorDialog::getColor(ToColor(FStyles[row].COLOR), this);
+    const QColor colour = QColorDialog::getColor(ColorFromStored(FStyles[row].COLOR), this);
     if (colour.isValid())
         SetColor(row, colour);
 }
 
 void TLineStylesPage::SetColor(int row, const QColor &colour)
 {
-    FStyles[row].COLOR = FromColor(colour);
+    FStyles[row].COLOR = StoredFromColor(colour);
     StoreLineColor(FDataBase, FStyles[row]);
     FTable->item(row, ColColor)->setBackground(colour);
 }

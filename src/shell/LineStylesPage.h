@@ -20,9 +20,6 @@ public:
 
     QTableWidget *Table() const { return FTable; }
 
-    // Stored colours are 0x00BBGGRR.
-    static QColor ToColor(qint64 stored);
-    static qint64 FromColor(const QColor &colour);
     // The name of a row: the field of its bit, or the chart quantity of its number.
     static QString RowName(const TLineStyle &style);
 

@@ -4,8 +4,10 @@
 #include "views/StatePictures.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QTimer>
+#include <QUrl>
 
 TAbstructCounterForm::TAbstructCounterForm(QWidget *parent)
     : QWidget(parent), read(new QLabel(this)), pOff(StatePicture(QStringLiteral("OFF"))),
@@ -17,6 +19,7 @@ TAbstructCounterForm::TAbstructCounterForm(QWidget *parent)
     ShowPicture(pOff);
     readTimer->setInterval(500);
     connect(readTimer, &QTimer::timeout, this, &TAbstructCounterForm::BlinkStep);
+    OpenFile = [](const QString &file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
 }
 
 TAbstructCounterForm::~TAbstructCounterForm() = default;

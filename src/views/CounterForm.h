@@ -29,6 +29,9 @@ public:
     // Told when a reading has changed the meter record (its number, address,
     // last reading), so that whoever shows the record can follow.
     std::function<void()> OnDataChanged;
+    // Opens a written file (a report page) with the desktop's viewer;
+    // replaceable so that tests open nothing.
+    std::function<void(const QString &file)> OpenFile;
 
     // Builds everything the view shows; called once after binding.
     virtual void FirstBuildTree() = 0;
@@ -42,6 +45,9 @@ public:
     virtual void RenameColumns() {}
     // The interface language changed: every text is looked up again.
     virtual void ApplyTexts() {}
+    // Writes what the view shows into an HTML page and opens it; unitMode
+    // picks the volume/mass naming of the captions (0 V→M, 1 M→V).
+    virtual void GenerateHTMLReport(int EdSchType) { Q_UNUSED(EdSchType); }
 
     // The state picture shown now.
     QPixmap Picture() const;

@@ -5,6 +5,7 @@
 #include "core/ReadingActive.h"
 #include "core/TableKinds.h"
 #include "protocols/Glt2.h"
+#include "services/FieldsInfo.h"
 #include "services/Glt2Store.h"
 #include "storage/CounterDB.h"
 #include "storage/CounterLookups.h"
@@ -81,12 +82,16 @@ QWidget *TGLT2WorkerForm::TopArea()
     connect(cbFilter, &QCheckBox::toggled, this, [this](bool on) {
         dtS->setEnabled(on);
         dtPO->setEnabled(on);
+        LoadGridData();
     });
+    for (QDateTimeEdit *picker : {dtS, dtPO})
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { LoadGridData(); });
 
     RadioGroup1 = new QGroupBox;
     rbTable = new QRadioButton;
     rbChart = new QRadioButton;
     rbTable->setChecked(true);
+    connect(rbChart, &QRadioButton::toggled, this, &TGLT2WorkerForm::ShowChartOrGrid);
     auto *mode = new QVBoxLayout(RadioGroup1);
     mode->addWidget(rbTable);
     mode->addWidget(rbChart);
@@ -104,10 +109,14 @@ QWidget *TGLT2WorkerForm::TopArea()
     auto *report = new QHBoxLayout(acum);
     for (QWidget *w : std::initializer_list<QWidget *>{cbAccum, Label10, dtSAccum, Label11, dtPOAccum, cbSelRep, StartReport})
         report->addWidget(w);
-    // The report run plugs in here; until it does the group stays disabled.
+    // The period serves the HTML page's summary; the printed reports plug
+    // into the list and the button, which stay disabled until they do.
     for (QWidget *w : std::initializer_list<QWidget *>{dtSAccum, dtPOAccum, cbSelRep, StartReport})
         w->setEnabled(false);
-    cbAccum->setEnabled(false);
+    connect(cbAccum, &QCheckBox::toggled, this, [this](bool on) {
+        dtSAccum->setEnabled(on);
+        dtPOAccum->setEnabled(on);
+    });
 
     auto *top = new QWidget;
     auto *layout = new QGridLayout(top);
@@ -165,22 +174,10 @@ QWidget *TGLT2WorkerForm::InformationStrip()
 
 void TGLT2WorkerForm::CreateLayout()
 {
-    tsDataChange = new QTabBar;
-    for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        tsDataChange->addTab(QString());
-    cTree = new QTableView;
-    cTree->horizontalHeader()->setHighlightSections(false);
     FInfoTree = new QTreeWidget;
     FInfoTree->setColumnCount(1);
-
-    auto *data = new QWidget;
-    auto *dataLayout = new QVBoxLayout(data);
-    dataLayout->setContentsMargins(0, 0, 0, 0);
-    dataLayout->addWidget(tsDataChange);
-    dataLayout->addWidget(InformationStrip());
-    dataLayout->addWidget(cTree, 1);
     auto *split = new QSplitter(Qt::Horizontal);
-    split->addWidget(data);
+    split->addWidget(DataArea());
     split->addWidget(FInfoTree);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
@@ -212,8 +209,13 @@ void TGLT2WorkerForm::ApplyTexts()
 
 void TGLT2WorkerForm::FirstBuildTree()
 {
-    FTType = tkReal;
-    cbFilter->setChecked(true);
+    for (int kind = tkReal; kind <= tkHourErrors; ++kind)
+        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+    SetTable(tkReal);
+    if (cbFilter->isChecked())
+        LoadGridData();
+    else
+        cbFilter->setChecked(true);
     LoadConfig();
     LoadSystems();
     ShowScheme();
@@ -260,6 +262,11 @@ void TGLT2WorkerForm::OnGlt2AddRealData(const TGLT2RealRec &newData, std::int64_
     }
     if (!StoreGlt2Record(newData, TableType, *FData, list, razrb, *FDataBase) && FSchetchik)
         FSchetchik->FStopLoop = true;
+    const int kind = TableType >= tkDays && TableType <= tkHourErrors ? TableType : tkReal;
+    if (Fields(kind).Count() == 0)
+        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+    if (kind == tkReal)
+        LoadGridData();
 }
 
 void TGLT2WorkerForm::TerminateRead()

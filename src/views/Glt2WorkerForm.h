@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/FieldInfo.h"
 #include "protocols/Glt2Config.h"
 #include "protocols/Glt2Record.h"
+#include "services/Glt2GridRows.h"
 #include "views/CounterForm.h"
 
 #include <QPointer>
@@ -20,11 +22,12 @@ class QTabBar;
 class QTableView;
 class QTreeWidget;
 class TGlt2;
+class TGlt2Chart;
+class TGlt2GridModel;
 
 // The view of a GLT-2 (and HLW-3) heat meter: reads it, stores every record
-// the reading delivers, keeps its configuration block and shows its
-// parameters. The data grid, the chart and the reports have views of their
-// own that plug into the grid area and the report group.
+// the reading delivers, keeps its configuration block, shows its parameters
+// and its five stored tables as a grid or a chart.
 class TGLT2WorkerForm : public TAbstructCounterForm {
 public:
     explicit TGLT2WorkerForm(QWidget *parent = nullptr);
@@ -34,6 +37,20 @@ public:
     void ReadData() override;
     void StopRead() override;
     void ApplyTexts() override;
+    void DelData(const QDateTime &delDate) override;
+    void RenameColumns() override;
+
+    // The shown table kind (1 current … 5 hourly errors) and its rows.
+    void SetTable(int kind);
+    void LoadGridData();
+    // The column-visibility dialog on the shown kind, then saves and reloads.
+    void ChangeVisibility();
+    // Saves the visibility of every description of the shown kind and reloads.
+    void SaveVisibility();
+    TFieldInfoCollection &Fields(int kind) { return FFields[kind - 1]; }
+    TGlt2GridModel *Model() const { return FModel; }
+    TGlt2Chart *Chart() const { return chTree; }
+    QTableView *Grid() const { return cTree; }
 
     // The reading's receiver and its end, in the main thread.
     void OnGlt2AddRealData(const TGLT2RealRec &newData, std::int64_t list, std::uint16_t TableType,
@@ -61,10 +78,22 @@ private:
     void eSystemsClick();
     void GenerateInfoTree();
     void ChangeGridFont(int step);
+    QWidget *DataArea();
+    void BuildColumns();
+    void ShowRowLabels(int row);
+    void ColumnResized(int column, int width);
+    void ShowChartOrGrid();
+    std::optional<TGridPeriod> FilterPeriod();
 
     std::optional<TGLT2Config> rConfig;
     QPointer<TGlt2> FSchetchik;
     quint16 FTType = 1;
+    TFieldInfoCollection FFields[5];
+    TFieldInfoCollection *FffInfo = &FFields[0];
+    QString FtbName;
+    QList<int> FColumnField;      // grid column → description of the shown kind
+    bool FBuildingColumns = false;
+    bool FChartStale = true;
 
     QGroupBox *GroupBox1, *RadioGroup1, *acum;
     QCheckBox *cbFilter, *cbAccum, *eSystems;
@@ -78,5 +107,7 @@ private:
     QList<QLabel *> FSystemCaptions;
     QList<QLineEdit *> FSystems;
     QTableView *cTree;
+    TGlt2GridModel *FModel;
+    TGlt2Chart *chTree;
     QTreeWidget *FInfoTree;
 };

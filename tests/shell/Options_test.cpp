@@ -7,6 +7,7 @@
 #include "storage/CounterDB.h"
 #include "storage/LineStyles.h"
 #include "views/CounterForm.h"
+#include "views/StoredColor.h"
 
 #include "ShellFixture.h"
 
@@ -125,7 +126,7 @@ TEST_F(OptionsTest, ChartLinesAreStoredAtOnce)
     page->SetColor(48, QColor(0x11, 0x22, 0x33));
     EXPECT_EQ(FFile.Value("SELECT WIDTH FROM LINESINFO WHERE FTYPE=0 AND FID=2;"), QStringLiteral("0"));
     EXPECT_EQ(FFile.Value("SELECT COLOR FROM LINESINFO WHERE FTYPE=1 AND FID=1;"), QString::number(0x332211));
-    EXPECT_EQ(TLineStylesPage::ToColor(0x332211), QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(ColorFromStored(0x332211), QColor(0x11, 0x22, 0x33));
 }
 
 // Two language files of their own, one name shared by two of them.

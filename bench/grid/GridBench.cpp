@@ -1,0 +1,102 @@
+// Loading a large hourly table into the GLT-2 view's grid: 100,000 rows of
+// 30 columns (19 stored, 11 computed), filter off, up to a model ready to
+// paint. Reports the time and the memory the loaded rows take.
+
+#include "core/FieldNames.h"
+#include "core/TableKinds.h"
+#include "storage/InterbaseDB.h"
+#include "support/BenchDatabase.h"
+#include "views/Glt2GridModel.h"
+#include "views/Glt2WorkerForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kChannels[] = {1, 2, 3, 5, 6, 8, 9, 19, 20, 21, 22, 23, 24, 25, 29, 32, 33, 34};
+
+// Meter 88 with kRows hourly rows, filled by one statement inside the engine.
+TInterbaseDB &GridDatabase()
+{
+    static TInterbaseDB db(BenchDatabase());
+    static const bool filled = [] {
+        db.UpdateIBQuery("INSERT INTO COUNTER (ID, NAME, TYPE, NUMBER) VALUES (88, 'grid', 1, '0000000088')");
+        QStringList columns{"CID", "DT"}, values{"88", "DATEADD(:i HOUR TO TIMESTAMP '2010-01-01 00:00:00')"};
+        db.UpdateIBQuery("INSERT INTO FIELDINFO (CID, FTYPE, NAME, NUM, WIDTH, VISIBLE, TABLETYPE, RAZR) "
+                         "VALUES (88, 1, 'DT', 1, 70, 1, 3, 0)");
+        for (int bit : kChannels) {
+            const QString name = Glt2FieldName(bit);
+            const int code = bit <= 4 ? 6 : bit <= 10 ? 20 : bit <= 23 ? 89 : bit <= 28 ? 104 : bit <= 31 ? 0 : 32;
+            db.UpdateIBQuery(QStringLiteral("INSERT INTO FIELDINFO (CID, FTYPE, NAME, NUM, WIDTH, VISIBLE, TABLETYPE, "
+                                            "RAZR) VALUES (88, %1, '%2', %3, 70, 1, 3, %4)")
+                                 .arg(FieldBit(bit)).arg(name).arg(bit + 1).arg(code));
+            columns << name;
+            values << (bit == 29 ? QStringLiteral("MOD(:i, 256)") : QStringLiteral(":i * %1.25").arg(bit));
+        }
+        db.UpdateIBQuery(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                                        "INSERT INTO GLT2HOURSDATA (%2) VALUES (%3); i = i + 1; END END")
+                             .arg(kRows).arg(columns.join(", "), values.join(", ")));
+        return true;
+    }();
+    (void)filled;
+    return db;
+}
+
+// Resident memory of the process in kB.
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void LoadHourlyGrid(benchmark::State &state)
+{
+    TInterbaseDB &db = GridDatabase();
+    auto meter = std::make_shared<TCounterData>();
+    meter->ID = 88;
+    meter->name = QStringLiteral("grid");
+    TGLT2WorkerForm view;
+    view.FData = meter;
+    view.FDataBase = &db;
+    view.FirstBuildTree();
+    view.findChild<QCheckBox *>()->setChecked(false);   // filter off
+    view.SetTable(tkHours);
+    long rowsKb = 0;
+    for (auto _ : state) {
+        view.Model()->Clear();
+        const long before = ResidentKb();
+        view.LoadGridData();
+        rowsKb = ResidentKb() - before;
+    }
+    if (view.Model()->rowCount() != kRows || view.Model()->columnCount() != 30)
+        state.SkipWithError("the grid did not load the whole table");
+    state.counters["rows"] = view.Model()->rowCount();
+    state.counters["columns"] = view.Model()->columnCount();
+    state.counters["rows_MB"] = double(rowsKb) / 1024;
+    state.counters["peak_RSS_MB"] = double(ResidentKb()) / 1024;
+}
+BENCHMARK(LoadHourlyGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/FieldInfo.h"
+
+#include <cstdint>
+
+class TCounterDB;
+
+// Fills an empty collection with the column descriptions of a meter's table
+// kind (FIELDINFO, in column order). The daily and hourly kinds also get
+// their computed consumption columns, each placed after its source column;
+// their widths and visibility live in AUTOFIELDINFO, whose missing rows are
+// created (width 80, shown). A collection that already has items is left
+// as it is. Used by the views, the interval service and the push server.
+void LoadFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields);
+
+// Store the width or the visibility of one description (computed columns in
+// AUTOFIELDINFO, stored ones in FIELDINFO).
+void SaveFieldWidth(TCounterDB &db, std::int64_t cid, int kind, const TFieldInfo &field);
+void SaveFieldVisible(TCounterDB &db, std::int64_t cid, int kind, const TFieldInfo &field);

@@ -1,0 +1,176 @@
+#include "core/FieldNames.h"
+#include "core/Settings.h"
+#include "core/TableKinds.h"
+#include "core/Units.h"
+#include "storage/CounterDB.h"
+#include "views/Glt2Chart.h"
+#include "views/Glt2GridModel.h"
+#include "views/Glt2WorkerForm.h"
+
+#include "support/TestDatabase.h"
+#include "support/TestLog.h"
+#include "support/TestSettings.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QRadioButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Captions with the energy unit of the test's settings.
+QStringList WithUnit(std::initializer_list<const char *> captions)
+{
+    QStringList texts;
+    for (const char *c : captions)
+        texts << QString::fromUtf8(c).replace(QStringLiteral(", MWh"), GetUnitText(6));
+    return texts;
+}
+
+// A GLT-2 view of meter 7 whose current and daily tables are described.
+class Glt2GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FFile.Db().UpdateIBQuery("INSERT INTO COUNTER (ID, NAME, TYPE, NUMBER, ADDRESS, LINETYPE) VALUES (7, 'Котельная', 1, '1', 1, 1)");
+        FMeter = std::make_shared<TCounterData>();
+        FMeter->ID = 7;
+        FMeter->name = QStringLiteral("Котельная");
+    }
+
+    void Describe(int kind, std::initializer_list<std::pair<int, int>> bitsAndCodes)
+    {
+        int num = 0;
+        for (const auto &[bit, code] : bitsAndCodes)
+            FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO FIELDINFO (CID, FTYPE, NAME, NUM, WIDTH, VISIBLE, "
+                                                    "TABLETYPE, RAZR) VALUES (7, %1, '%2', %3, 70, 1, %4, %5);")
+                                         .arg(FieldBit(bit)).arg(Glt2FieldName(bit)).arg(++num).arg(kind).arg(code));
+    }
+    void Bind()
+    {
+        FView.FData = FMeter;
+        FView.FDataBase = &FFile.Db();
+        FView.FirstBuildTree();
+    }
+    QStringList Headers()
+    {
+        QStringList captions;
+        for (int c = 0; c < FView.Model()->columnCount(); ++c)
+            captions << FView.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return captions;
+    }
+    QStringList Row(int row)
+    {
+        QStringList cells;
+        for (int c = 0; c < FView.Model()->columnCount(); ++c)
+            cells << FView.Model()->CellText(row, c);
+        return cells;
+    }
+
+    TTestSettings FSettings;
+    TTestLog FLog;
+    TTestDatabase FFile;
+    PCounterData FMeter;
+    TGLT2WorkerForm FView;
+};
+
+TEST_F(Glt2GridTest, TheCurrentTableNeverShowsTheSecondChannelsRunningTime)
+{
+    Describe(tkReal, {{0, 0}, {1, 6}, {35, 32}, {19, 89}});
+    FFile.Db().UpdateIBQuery("INSERT INTO GLT2REALDATA (CID, DT, E1, T1, TRUN2) VALUES (7, CURRENT_TIMESTAMP, 12.5, 70.25, 5)");
+    Bind();
+    EXPECT_EQ(Headers(), WithUnit({"ДАТА", "E1, MWh", "T1, C"}));
+    EXPECT_EQ(Row(0).mid(1), (QStringList{"12.50", "70.25"}));
+    QAbstractItemModelTester tester(FView.Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+}
+
+TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
+{
+    Describe(tkDays, {{0, 0}, {1, 6}, {2, 6}, {5, 20}});
+    for (const char *row : {"'13.03.2024', 998, 10, 5", "'14.03.2024', 3, 12, 7.5", "'15.03.2024', 10, 15, 8"})
+        FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT, E1, E2, V1) VALUES (7, %1)").arg(row));
+    Bind();
+    FView.SetTable(tkDays);
+    FView.LoadGridData();
+    EXPECT_EQ(Headers(), WithUnit({"ДАТА", "E1, MWh", "dE1, MWh", "E2, MWh", "dE2, MWh", "E1 + E2, MWh",
+                                   "V1 под.к1, m3", "dV1, m3"}));
+    // Filter on (a month back to today): none of the 2024 rows.
+    EXPECT_EQ(FView.Model()->rowCount(), 0);
+    FView.findChildren<QDateTimeEdit *>().at(0)->setDate(QDate(2024, 3, 14));
+    FView.findChildren<QDateTimeEdit *>().at(1)->setDate(QDate(2024, 3, 15));
+    ASSERT_EQ(FView.Model()->rowCount(), 2);   // both whole days
+    EXPECT_EQ(FView.findChildren<QDateTimeEdit *>().at(1)->time(), QTime(23, 59, 59));
+    EXPECT_EQ(Row(0), (QStringList{"15.03.2024", "10.00", "0.00", "15.00", "0.00", "25.00", "8.00", "0.00"}));
+    EXPECT_EQ(Row(1), (QStringList{"14.03.2024", "3.00", "7.00", "12.00", "3.00", "15.00", "7.50", "0.50"}));
+
+    TTestSettings::Change([](TOpt &opt) { opt.SortMode = 2; });
+    FView.LoadGridData();
+    EXPECT_EQ(Row(1), (QStringList{"15.03.2024", "10.00", "7.00", "15.00", "3.00", "25.00", "8.00", "0.50"}));
+}
+
+TEST_F(Glt2GridTest, WidthsAndVisibilityAreKeptPerMeter)
+{
+    Describe(tkDays, {{0, 0}, {1, 6}, {2, 6}});
+    Bind();
+    FView.SetTable(tkDays);
+    FView.LoadGridData();
+    FView.Grid()->horizontalHeader()->resizeSection(1, 133);   // E1
+    FView.Grid()->horizontalHeader()->resizeSection(2, 91);    // dE1
+    EXPECT_EQ(FFile.Value("SELECT WIDTH FROM FIELDINFO WHERE CID=7 AND TABLETYPE=2 AND NUM=2"), "133");
+    EXPECT_EQ(FFile.Value("SELECT WIDTH FROM AUTOFIELDINFO WHERE CID=7 AND TABLETYPE=2 AND FIELDTYPE=2"), "91");
+
+    FView.Fields(tkDays).Items(3).FVisible = 0;   // E2
+    FView.Fields(tkDays).Items(5).FVisible = 0;   // E1 + E2
+    FView.SaveVisibility();
+    EXPECT_TRUE(FView.Grid()->isColumnHidden(3));
+    EXPECT_TRUE(FView.Grid()->isColumnHidden(5));
+    EXPECT_EQ(FFile.Value("SELECT VISIBLE FROM FIELDINFO WHERE CID=7 AND TABLETYPE=2 AND NUM=3"), "0");
+    EXPECT_EQ(FFile.Value("SELECT VISIBLE FROM AUTOFIELDINFO WHERE CID=7 AND TABLETYPE=2 AND FIELDTYPE=1"), "0");
+    EXPECT_EQ(FView.Grid()->columnWidth(1), 133);
+}
+
+TEST_F(Glt2GridTest, TheChartHasALineForEachShownColumnInItsStoredStyle)
+{
+    Describe(tkDays, {{0, 0}, {1, 6}, {2, 6}});
+    FFile.Db().UpdateIBQuery("DELETE FROM LINESINFO");
+    FFile.Db().UpdateIBQuery("INSERT INTO LINESINFO (FID, FTYPE, COLOR, WIDTH) VALUES (2, 0, 255, 2)");   // E1: red, 3 px
+    for (const char *row : {"'13.03.2024', 1, 10", "'14.03.2024', 3, 12"})
+        FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT, E1, E2) VALUES (7, %1)").arg(row));
+    Bind();
+    FView.findChildren<QCheckBox *>().first()->setChecked(false);   // all rows
+    FView.SetTable(tkDays);
+    FView.Fields(tkDays).Items(4).FVisible = 0;   // dE2 shows no line
+    FView.LoadGridData();
+    FView.findChildren<QRadioButton *>().at(1)->setChecked(true);   // chart
+    ASSERT_TRUE(FView.Chart()->isVisibleTo(&FView));
+    const QList<QAbstractSeries *> series = FView.Chart()->chart()->series();
+    QStringList names;
+    for (QAbstractSeries *s : series)
+        names << s->name();
+    EXPECT_EQ(names, WithUnit({"E1, MWh", "dE1, MWh", "E2, MWh", "E1 + E2, MWh"}));
+    auto *e1 = static_cast<QLineSeries *>(series[0]);
+    EXPECT_EQ(e1->pen().color(), QColor(255, 0, 0));
+    EXPECT_EQ(e1->pen().width(), 3);
+    EXPECT_EQ(e1->points(), (QList<QPointF>{{99999, 3}, {99998, 1}}));
+    auto *dE1 = static_cast<QLineSeries *>(series[1]);
+    EXPECT_EQ(dE1->points(), (QList<QPointF>{{99999, 2}}));   // between the rows
+    EXPECT_EQ(dE1->pen().color(), QColor(Qt::black));
+}
+
+TEST_F(Glt2GridTest, NewUnitsRenameTheColumnsAndConvertTheCells)
+{
+    Describe(tkReal, {{0, 0}, {1, 6}});
+    FFile.Db().UpdateIBQuery("INSERT INTO GLT2REALDATA (CID, DT, E1) VALUES (7, CURRENT_TIMESTAMP, 11.63)");
+    Bind();
+    TTestSettings::Change([](TOpt &opt) { opt.EType = etGk; });
+    FView.RenameColumns();
+    EXPECT_EQ(Headers().at(1), "E1, Гкал");
+    EXPECT_EQ(Row(0).at(1), "10.00");
+}
+
+} // namespace
