@@ -132,7 +132,7 @@ QString TOptionTree::ScheduleText() const
         return {};
     try {
         return GetIntervalText(*FDataBase, FRecord->ID);
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         return {};   // painting goes on; the statement's failure shows elsewhere
     }
 }
