@@ -4,6 +4,7 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/Settings.h"
+#include "shell/HelpFile.h"
 #include "shell/HierarchyTree.h"
 #include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
@@ -11,10 +12,12 @@
 #include "services/IntervalTimer.h"
 #include "shell/OptionTree.h"
 #include "shell/OptionsWindow.h"
+#include "shell/UnitChoice.h"
 #include "storage/InterbaseDB.h"
 #include "storage/SchemaUpgrade.h"
 #include "storage/SettingsStore.h"
 #include "views/CounterForm.h"
+#include "views/ViewHelp.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -50,6 +53,8 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
     FConfirm = [this](const QString &text, const QString &title) {
         return QMessageBox::question(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
+    FChooseUnits = [this] { return ChooseReportUnits(this); };
+    SetViewHelp(OpenHelpFile);
     CreateActions();
     CreateLayout();
     setMinimumSize(1000, 600);
@@ -123,12 +128,13 @@ void TGLT2Reader::CreateActions()
     a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
 
     // Commands whose windows are not part of the program yet stay disabled.
-    for (QAction *later : {a.EditCounter, a.DelPer, a.StartReport, a.ExcelStartReport, a.ExcelFormEdit, a.Password,
+    for (QAction *later : {a.EditCounter, a.DelPer, a.ExcelStartReport, a.ExcelFormEdit, a.Password,
                            a.ModemOpt, a.FTPConfig, a.AboutProgramm})
         later->setEnabled(false);
 
     connect(a.ReadCounter, &QAction::triggered, this, &TGLT2Reader::ReadCounter);
     connect(a.StopRead, &QAction::triggered, this, &TGLT2Reader::StopRead);
+    connect(a.StartReport, &QAction::triggered, this, &TGLT2Reader::StartReport);
     connect(a.WriteCounter, &QAction::triggered, this, &TGLT2Reader::WriteCounter);
     connect(a.ReadAllCounters, &QAction::triggered, this, &TGLT2Reader::ReadAllCounters);
     connect(a.SetAllTime, &QAction::triggered, this, &TGLT2Reader::SetAllTime);

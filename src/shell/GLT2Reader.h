@@ -52,6 +52,10 @@ public:
     // Asks a yes/no question (the meters queue's confirmation); replaceable
     // so that the commands can be driven without a person.
     std::function<bool(const QString &text, const QString &title)> FConfirm;
+    // Asks which names the volume and mass columns of a report get: the
+    // index of the choice, or -1 when the user closed the dialog. Replaceable
+    // like FConfirm.
+    std::function<int()> FChooseUnits;
 
     // Set while a report, a data deletion or the all-meters workbook runs:
     // the minute clock hands nothing to the background reader meanwhile.
@@ -63,6 +67,7 @@ public:
     // --- commands -------------------------------------------------------
     void ReadCounter();
     void StopRead();
+    void StartReport();
     void WriteCounter();
     void ReadAllCounters();
     // The schedule dialog for the checked meters, or for all when none is.

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -97,6 +98,7 @@ void TGLT2Reader::NodeFocused()
     FOptionTree->Build(record);
     FActions->ReadCounter->setEnabled(meter);
     FActions->StopRead->setEnabled(meter);
+    FActions->StartReport->setEnabled(meter);
     FActions->WriteCounter->setEnabled(meter && (record->ctype == mkRDX14 || record->ctype == mkCalcReader));
     if (meter && TabOf(record->ID) >= 0)
         FTabs->setCurrentIndex(TabOf(record->ID));
@@ -123,6 +125,30 @@ void TGLT2Reader::StopRead()
     TAbstructCounterForm *view = OpenTab(record);
     if (view && ReadingActive)
         view->StopRead();
+}
+
+void TGLT2Reader::StartReport()
+{
+    const PCounterData record = NeedMeter();
+    if (!record)
+        return;
+    // No scheduled reading starts while the report reads the meter's tables.
+    const QScopedValueRollback paused(FStopAutoReadTimer, true);
+    TAbstructCounterForm *view = OpenTab(record);
+    // The calculator reader and the GLT-2K view have no HTML report.
+    if (!view || record->ctype == mkCalcReader || record->ctype == mkGLT2K)
+        return;
+    int units = 0;
+    if (record->ctype != mkGLT2v2 && record->ctype != mkZMV1v2) {
+        units = FChooseUnits();
+        if (units < 0)
+            return;
+    }
+    Log().Add(Tr("hmReportStart", QStringLiteral("Старт формирования отчета по прибору \"")) + record->name
+              + QStringLiteral("\"."));
+    view->GenerateHTMLReport(units);
+    Log().Add(Tr("hmReportStop", QStringLiteral("Окончено формирование отчета по прибору \"")) + record->name
+              + QStringLiteral("\"."));
 }
 
 void TGLT2Reader::WriteCounter()

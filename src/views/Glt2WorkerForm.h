@@ -39,6 +39,7 @@ public:
     void ApplyTexts() override;
     void DelData(const QDateTime &delDate) override;
     void RenameColumns() override;
+    void GenerateHTMLReport(int EdSchType) override;
 
     // The shown table kind (1 current … 5 hourly errors) and its rows.
     void SetTable(int kind);

@@ -8,6 +8,7 @@
 #include "core/TableKinds.h"
 #include "services/FieldsInfo.h"
 #include "services/Glt2CellText.h"
+#include "views/CbVisibles.h"
 #include "views/Glt2Chart.h"
 #include "views/Glt2GridModel.h"
 
@@ -52,9 +53,11 @@ QWidget *TGLT2WorkerForm::DataArea()
     cTree->horizontalHeader()->setHighlightSections(false);
     connect(cTree->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { ColumnResized(column, width); });
+    connect(cTree->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { ChangeVisibility(); });
     connect(cTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { ShowRowLabels(current.row()); });
     chTree = new TGlt2Chart;
+    chTree->OnMiddleButton = [this] { ChangeVisibility(); };
     chTree->hide();
 
     auto *data = new QWidget;
@@ -143,6 +146,16 @@ void TGLT2WorkerForm::ColumnResized(int column, int width)
         return;
     field.FWidth = width;
     SaveFieldWidth(*FDataBase, FData->ID, FTType, field);
+}
+
+void TGLT2WorkerForm::ChangeVisibility()
+{
+    if (!FData || FffInfo->Count() == 0)
+        return;
+    TcbVisibles dialog(this);
+    dialog.FTType = FTType;
+    dialog.Execute(*FffInfo);
+    SaveVisibility();
 }
 
 void TGLT2WorkerForm::SaveVisibility()

@@ -32,7 +32,15 @@ public:
     }
     void StopRead() override { ++Stops; }
     void ApplyTexts() override { ++Texts; }
+    void GenerateHTMLReport(int EdSchType) override
+    {
+        Reports << EdSchType;
+        if (DuringReport)
+            DuringReport();
+    }
     int Built = 0, Reads = 0, Stops = 0, Texts = 0;
+    QList<int> Reports;
+    std::function<void()> DuringReport;
 };
 
 // What the window hands to the background reader.
@@ -56,6 +64,7 @@ protected:
     {
         FWindow.reset();
         RegisterCounterForm(mkGLT2, nullptr);
+        RegisterCounterForm(mkGLT2v2, nullptr);
     }
     // The texts of the children of a node (the top level for an invalid index).
     QStringList Children(const QModelIndex &parent = {})
@@ -139,10 +148,12 @@ TEST_F(MainWindowTest, MeterCommandsWithoutAMeterAskForOne)
     FWindow->ReadCounter();
     FWindow->StopRead();
     FWindow->WriteCounter();
-    EXPECT_EQ(CountLogged(select), 3);
+    FWindow->StartReport();
+    EXPECT_EQ(CountLogged(select), 4);
     Focus(QStringLiteral("A"));
     FWindow->ReadCounter();
-    EXPECT_EQ(CountLogged(select), 4);
+    FWindow->StartReport();
+    EXPECT_EQ(CountLogged(select), 6);
     EXPECT_EQ(FWindow->Tabs()->count(), 0);
 }
 
@@ -249,6 +260,60 @@ TEST_F(MainWindowTest, ReadAllCountersOnAnEmptyTreeQueuesNothing)
     EXPECT_EQ(title, QStringLiteral("Получение данных всех приборов"));
     EXPECT_TRUE(queue.Counters.isEmpty());
     FWindow->SetIntervalTimer(nullptr);
+}
+
+TEST_F(MainWindowTest, StartReportAsksForTheUnitsAndHasTheViewWriteItsPage)
+{
+    RegisterCounterForm(mkGLT2v2, [](QWidget *parent) { return new TRecordingView(parent); });
+    AddNode(1, 0, mkGroup, QStringLiteral("A"));
+    AddNode(2, 1, mkGLT2, QStringLiteral("meter"), 1, QStringLiteral("11"));
+    AddNode(3, 1, mkGLT2v2, QStringLiteral("v2"), 2, QStringLiteral("22"));
+    Open();
+    QAction *report = nullptr;
+    for (QAction *action : FWindow->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Сформировать отчет"))
+            report = action;
+    ASSERT_NE(report, nullptr);
+    Focus(QStringLiteral("A"));
+    EXPECT_FALSE(report->isEnabled());
+    Focus(QStringLiteral("meter [1: 11]"));
+    EXPECT_TRUE(report->isEnabled());
+
+    int asked = 0;
+    int choice = 0;
+    FWindow->FChooseUnits = [&] { ++asked; return choice; };
+    report->trigger();
+    TRecordingView *view = CurrentView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Reports, QList<int>{0});
+    const QString start = QStringLiteral("Старт формирования отчета по прибору \"meter\".");
+    const QString stop = QStringLiteral("Окончено формирование отчета по прибору \"meter\".");
+    EXPECT_TRUE(Logged(start));
+    EXPECT_TRUE(Logged(stop));
+
+    // The minute clock rests while the report runs, and only then.
+    bool paused = false;
+    view->DuringReport = [&] { paused = FWindow->FStopAutoReadTimer; };
+    choice = 1;
+    FWindow->StartReport();
+    EXPECT_TRUE(paused);
+    EXPECT_FALSE(FWindow->FStopAutoReadTimer);
+    EXPECT_EQ(view->Reports, (QList<int>{0, 1}));
+
+    // Closing the unit dialog ends the command.
+    choice = -1;
+    FWindow->StartReport();
+    EXPECT_EQ(view->Reports, (QList<int>{0, 1}));
+    EXPECT_EQ(CountLogged(start), 2);
+    EXPECT_EQ(CountLogged(stop), 2);
+    EXPECT_FALSE(FWindow->FStopAutoReadTimer);
+
+    // A GLT-2 v2 needs no choice: its report always gets 0.
+    Focus(QStringLiteral("v2 [2: 22]"));
+    FWindow->StartReport();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(CurrentView()->Reports, QList<int>{0});
+    EXPECT_TRUE(Logged(QStringLiteral("Окончено формирование отчета по прибору \"v2\".")));
 }
 
 TEST_F(MainWindowTest, TheMinuteClockHandsTheCurrentMinuteOnce)

@@ -14,9 +14,12 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineSeries>
 #include <QRadioButton>
+#include <QStringDecoder>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -107,6 +110,13 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     EXPECT_EQ(FView.findChildren<QDateTimeEdit *>().at(1)->time(), QTime(23, 59, 59));
     EXPECT_EQ(Row(0), (QStringList{"15.03.2024", "10.00", "0.00", "15.00", "0.00", "25.00", "8.00", "0.00"}));
     EXPECT_EQ(Row(1), (QStringList{"14.03.2024", "3.00", "7.00", "12.00", "3.00", "15.00", "7.50", "0.50"}));
+    FView.Grid()->setCurrentIndex(FView.Model()->index(1, 0));
+    QStringList labels;
+    for (QLabel *label : FView.findChildren<QLabel *>())
+        if (label->text().contains(QLatin1String(" = ")))
+            labels << label->text();
+    const QString day = QLocale().toString(QDate(2024, 3, 14), QLocale::ShortFormat) + QStringLiteral("    ");
+    EXPECT_EQ(labels, (QStringList{day + "T1 - T2 = 0.00", day + "T3 - T4 = 0.00", "V1 - V2 = 7.50", "V3 - V4 = 0.00"}));
 
     TTestSettings::Change([](TOpt &opt) { opt.SortMode = 2; });
     FView.LoadGridData();
@@ -171,6 +181,41 @@ TEST_F(Glt2GridTest, NewUnitsRenameTheColumnsAndConvertTheCells)
     FView.RenameColumns();
     EXPECT_EQ(Headers().at(1), "E1, Гкал");
     EXPECT_EQ(Row(0).at(1), "10.00");
+}
+
+TEST_F(Glt2GridTest, TheHtmlPageListsTheFilterPeriodShiftedByADay)
+{
+    Describe(tkDays, {{0, 0}, {1, 6}});
+    Describe(tkReal, {{0, 0}, {1, 6}});
+    for (const char *row : {"'13.03.2024', 1", "'14.03.2024', 2", "'15.03.2024', 3", "'16.03.2024', 4"})
+        FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT, E1) VALUES (7, %1)").arg(row));
+    Bind();
+    QString opened;
+    FView.OpenFile = [&opened](const QString &file) { opened = file; };
+    const QList<QDateTimeEdit *> pickers = FView.findChildren<QDateTimeEdit *>();
+    pickers[0]->setDate(QDate(2024, 3, 15));
+    pickers[1]->setDate(QDate(2024, 3, 16));
+    FView.SetTable(tkDays);
+    FView.LoadGridData();
+    FView.GenerateHTMLReport(1);
+
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << opened.toStdString();
+    const QString page = QStringDecoder("windows-1251").decode(file.readAll());
+    file.close();
+    QFile::remove(opened);
+    const auto day = [](int d) { return QLocale().toString(QDate(2024, 3, d), QLocale::ShortFormat); };
+    EXPECT_TRUE(page.contains(QStringLiteral("Список данных за период с %1 по %2").arg(day(15), day(16))));
+    // The rows of 14.03 and 15.03, shown a day later; not those of 13.03 and 16.03.
+    EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"noborder\">16.03.2024</td><td class=\"noborder\">3.00</td>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"noborder\">15.03.2024</td><td class=\"noborder\">2.00</td>")));
+    EXPECT_FALSE(page.contains(QStringLiteral(">14.03.2024<")));
+    EXPECT_FALSE(page.contains(QStringLiteral(">17.03.2024<")));
+    // The view is left as it was.
+    EXPECT_EQ(pickers[0]->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(pickers[1]->date(), QDate(2024, 3, 16));
+    EXPECT_EQ(FView.Model()->rowCount(), 2);
+    EXPECT_EQ(FView.Model()->CellText(0, 0), "16.03.2024");
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/FieldInfo.h"
+
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QPushButton;
+
+// Switches the columns of a view's data table on and off: one check box per
+// column description, ten to a row. A click changes FVisible of the caller's
+// description at once; saving and rebuilding the table is the caller's.
+class TcbVisibles : public QDialog {
+public:
+    explicit TcbVisibles(QWidget *parent = nullptr);
+
+    // The table kind shown (1 to 5); 0 when the caller does not say.
+    quint16 FTType = 0;
+
+    // Builds the boxes for Fields and shows the dialog.
+    void Execute(TFieldInfoCollection &Fields);
+    // The first step of Execute: boxes and size.
+    void Build(TFieldInfoCollection &Fields);
+
+    // The box of description index; none where the description has no box.
+    QCheckBox *Box(int index) const { return FBoxes.value(index); }
+
+protected:
+    // F1, from the dialog or any box, opens the help.
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    TFieldInfoCollection *Ffields = nullptr;
+    QList<QCheckBox *> FBoxes;
+    QPushButton *Button1;
+};
