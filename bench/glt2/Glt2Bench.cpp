@@ -6,14 +6,12 @@
 
 #include "protocols/Glt2.h"
 
-#include "core/Settings.h"
+#include "BenchReading.h"
 #include "SimProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 namespace {
 
@@ -21,7 +19,6 @@ constexpr int kDays = 1000;
 constexpr int kHours = 2400;
 
 struct TResult {
-    bool ended = false;
     int records = 0;
     double seconds = 0;
 };
@@ -29,32 +26,14 @@ struct TResult {
 // Reads the simulator's meter as a view does, the event loop running meanwhile.
 TResult Read(const TSimProcess &sim, TBaudRate baud, TParity parity)
 {
-    TGLT2Opt opt;
-    opt.Reads = 1 | 2 | 4 | 8 | 16;
-    opt.DayLimit = kDays;
-    opt.HourLimit = kHours;
-    SetGlt2Opt(opt);
-
+    ReadEverything(kDays, kHours);
     auto *reader = new TGlt2(1);
-    reader->FCData = std::make_shared<TCounterData>();
-    reader->FCData->address = 1;
-    reader->FCData->comport = sim.Line();
-    reader->FCData->boudrate = baud;
-    reader->FCData->parity = parity;
+    reader->FCData = SimMeter(sim.Line(), baud, parity);
     TResult result;
     reader->SetAddDataCallBack([&result](const TGLT2RealRec &, std::int64_t, std::uint16_t, const TRazrb &) {
         ++result.records;
     });
-    QEventLoop loop;
-    reader->SetTerminateCallBack([&](TAbstructCounter &) {
-        result.ended = true;
-        loop.quit();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    reader->ReadAllData();
-    loop.exec();
-    result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.seconds = RunReading(reader);
     return result;
 }
 

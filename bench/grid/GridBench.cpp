@@ -6,6 +6,7 @@
 #include "core/TableKinds.h"
 #include "storage/InterbaseDB.h"
 #include "support/BenchDatabase.h"
+#include "support/QtBenchMain.h"
 #include "views/Glt2GridModel.h"
 #include "views/Glt2WorkerForm.h"
 
@@ -92,11 +93,5 @@ BENCHMARK(LoadHourlyGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "reports/DataSet.h"
 #include "reports/Export.h"
 #include "reports/Report.h"
+#include "support/QtBenchMain.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -122,11 +123,5 @@ BENCHMARK(PrepareAndPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

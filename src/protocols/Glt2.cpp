@@ -17,15 +17,6 @@ constexpr int kPollMs = 50;
 constexpr int kUndatedLimit = 5;   // more undated answers in a row end the loop
 constexpr int kConfigOffset = 14;  // of the block in the configuration answer's user data
 
-// Bits of the Reads setting.
-constexpr int kReadCurrent = 1;
-constexpr int kReadDays = 2;
-constexpr int kReadHours = 4;
-constexpr int kReadDayErrors = 8;
-constexpr int kReadHourErrors = 16;
-
-enum TTableType : std::uint16_t { ttCurrent = 1, ttDays = 2, ttHours = 3, ttDayErrors = 4, ttHourErrors = 5 };
-
 QString DeliveredText(std::uint16_t tableType)
 {
     switch (tableType) {
@@ -38,17 +29,6 @@ QString DeliveredText(std::uint16_t tableType)
 }
 
 } // namespace
-
-// One archive: its settings bits, selector, table types and messages.
-struct TGlt2::TArchive {
-    int dataBit;
-    int errorBit;
-    std::uint8_t selector;
-    std::uint16_t dataType;
-    std::uint16_t errorType;
-    QString (*start)();
-    QString (*stop)();
-};
 
 TGlt2::TGlt2(int transportCode) : TAbstructCounter(transportCode), FSplit(std::make_unique<TDataVariable>()) {}
 
@@ -78,16 +58,14 @@ bool TGlt2::LinkReset()
 
 int TGlt2::ReadRealData()
 {
-    Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + MeterTag());
-    if (Glt2Opt().Reads & kReadCurrent) {
+    Glt2CurrentStep(MeterTag(), [this] {
         FTableType = ttCurrent;
         LinkReset();
         SelectData(kSelectConfig);
         ReadConfig();
         SelectData(kSelectCurrent);
         DataFetch();
-    }
-    Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + MeterTag());
+    });
     return 0;
 }
 
@@ -105,46 +83,22 @@ void TGlt2::ReadConfig()
     }
 }
 
-void TGlt2::ReadDayData()
-{
-    static const TArchive days = {
-        kReadDays, kReadDayErrors, kSelectDays, ttDays, ttDayErrors,
-        [] { return Tr("gltStartDay", QStringLiteral("Чтение дневных данных по прибору \"")); },
-        [] { return Tr("gltStopDay", QStringLiteral("Чтение дневных данных окончено по прибору \"")); },
-    };
-    ReadArchive(days);
-}
+void TGlt2::ReadDayData() { ReadArchive(kGlt2Days); }
 
-void TGlt2::ReadHourData()
-{
-    static const TArchive hours = {
-        kReadHours, kReadHourErrors, kSelectHours, ttHours, ttHourErrors,
-        [] { return Tr("gltStartHour", QStringLiteral("Чтение почасовых данных по прибору \"")); },
-        [] { return Tr("gltStopHour", QStringLiteral("Чтение почасовых данных данных окончено по прибору \"")); },
-    };
-    ReadArchive(hours);
-}
+void TGlt2::ReadHourData() { ReadArchive(kGlt2Hours); }
 
-void TGlt2::ReadArchive(const TArchive &archive)
+void TGlt2::ReadArchive(const TGlt2Archive &archive)
 {
-    if (Terminated())
-        return;
-    FStopLoop = false;
-    if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
-        return;
-    Log().Add(archive.start() + MeterTag());
-    SelectData(archive.selector);
     // Data and error requests alternate; the error request moves the device
     // one record back.
-    do {
+    Glt2ArchiveStep(*this, archive, MeterTag(), [this, &archive] {
         FTableType = archive.dataType;
         DataFetch();
         if (!FStopLoop) {
             FTableType = archive.errorType;
             ErrorFetch();
         }
-    } while (!FStopLoop && !Terminated());
-    Log().Add(archive.stop() + MeterTag());
+    });
 }
 
 void TGlt2::DataFetch()

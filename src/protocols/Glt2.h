@@ -3,6 +3,7 @@
 #include "acquisition/AbstructCounter.h"
 #include "protocols/Glt2Config.h"
 #include "protocols/Glt2Record.h"
+#include "protocols/Glt2Steps.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -29,10 +30,10 @@ struct TDataVariable;
 class TGlt2 : public TAbstructCounter {
 public:
     // Selectors of what the device delivers next.
-    static constexpr std::uint8_t kSelectConfig = 22;
-    static constexpr std::uint8_t kSelectCurrent = 16;
-    static constexpr std::uint8_t kSelectDays = 19;
-    static constexpr std::uint8_t kSelectHours = 20;
+    static constexpr std::uint8_t kSelectConfig = slConfig;
+    static constexpr std::uint8_t kSelectCurrent = slCurrent;
+    static constexpr std::uint8_t kSelectDays = slDays;
+    static constexpr std::uint8_t kSelectHours = slHours;
 
     explicit TGlt2(int transportCode);
     ~TGlt2() override;
@@ -53,8 +54,7 @@ public:
     void ReadHourData() override;
 
 private:
-    struct TArchive;
-    void ReadArchive(const TArchive &archive);
+    void ReadArchive(const TGlt2Archive &archive);
     bool LinkReset();
     void ReadConfig();
     void DataFetch();

@@ -1,6 +1,7 @@
 #include "storage/SchemaUpgrade.h"
 
 #include "core/FieldNames.h"
+#include "core/Glt2V3Names.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "storage/CounterDB.h"
@@ -10,6 +11,8 @@
 
 #include <QList>
 #include <QSet>
+
+#include <span>
 
 namespace {
 
@@ -234,26 +237,17 @@ void To020(TUpgrade &u)
     u.Run("update ZMV1INFO set tso_date = '01.01.2021' where tso_date='30.12.1899'");
 }
 
-QStringList TimeCounters()
+QStringList Names(std::span<const char *const> names)
 {
-    const QStringList g16 = Numbered("TimeG", 1, 6);
-    QStringList names{"TimeT12min", "TimeT34min", "TimeT56min", "TimeM12max", "TimeM34max",
-                      "TimeQ1neg", "TimeQ2neg"};
-    for (const QString &g : g16)
-        names << g + g.mid(4) + "min";   // TimeG1G1min
-    for (const QString &g : g16)
-        names << g + g.mid(4) + "max";
-    names << Numbered("TimeT", 1, 7, "Error") << Numbered("TimeP", 1, 7, "Error")
-          << Numbered("TimeG", 1, 6, "Error") << Numbered("TimeG", 1, 6, "Revers")
-          << Numbered("TimeG", 1, 6, "Empty");
-    return names;
+    QStringList list;
+    for (const char *name : names)
+        list << QLatin1String(name);
+    return list;
 }
 
-QStringList Glt2V3Counters()
-{
-    return QStringList{"E1", "E2", "E3", "E4", "E1R"} + Numbered("V", 1, 6) + QStringList{"V1R", "V2R"}
-         + Numbered("M", 1, 6) + QStringList{"M1R", "M2R"};
-}
+QStringList TimeCounters() { return Names(kGlt2V3TimeNames); }
+
+QStringList Glt2V3Counters() { return Names(kGlt2V3EnergyNames) + Names(kGlt2V3VolumeNames); }
 
 void To021(TUpgrade &u)
 {

@@ -1,6 +1,7 @@
 #include "protocols/Glt2.h"
 
 #include "support/CounterRun.h"
+#include "support/ReadingTest.h"
 #include "core/Settings.h"
 #include "SimProcess.h"
 #include "support/SerialMeter.h"
@@ -49,20 +50,8 @@ struct TReading {
     }
 };
 
-class Glt2Reading : public ::testing::Test {
+class Glt2Reading : public TReadingTest {
 protected:
-    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
-
-    static void Settings(int reads, int dayLimit = 1000, int hourLimit = 2400, bool detect = false)
-    {
-        TGLT2Opt opt;
-        opt.Reads = std::uint8_t(reads);
-        opt.DayLimit = dayLimit;
-        opt.HourLimit = hourLimit;
-        opt.cMBUS = detect;
-        SetGlt2Opt(opt);
-    }
-
     // Reads the simulator's meter as a view does; stopAfter > 0 makes the
     // receiver end an archive loop after that many records of it.
     static TReading Read(const TSimProcess &sim, const QDateTime &lastDate = {}, int budget = 5000, int stopAfter = 0)

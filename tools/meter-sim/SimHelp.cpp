@@ -24,12 +24,18 @@ Line
 Device
   --model M             mbus (a plain M-Bus heat meter, the default), glt2 or
                         zmv1 (the GLT-2 and ZMV-1 heat calculators)
+                        glt2v3 or zmv1v2 (the GLT-2 V3 and ZMV-1 v2, fixed
+                        blocks over two telegrams, C 5B then 7B)
+  --new-firmware        glt2v3, zmv1v2: firmware 3.7 (full blocks, frames the
+                        program checks) instead of 3.4
+  --no-second           glt2v3, zmv1v2: never answer the second telegram
   --address A           M-Bus primary address and Modbus unit (default 1);
                         M-Bus frames to 254 (test address) are answered too
   --protocol P          what the device speaks at start: mbus (default), rtu
                         or tcp (Modbus RTU / Modbus TCP framing on the line)
   --serial N            identification number, up to 8 digits
-                        (defaults: mbus 10203040, glt2 20123456, zmv1 61020304)
+                        (defaults: mbus 10203040, glt2 20123456, zmv1 61020304,
+                        glt2v3 30123456, zmv1v2 81020304)
   --telegram-size N     mbus model: bytes of its data telegram, 21 to 261
                         (default 120)
 
@@ -42,7 +48,8 @@ Protocols
     REQ_UD2 (10 5B A CS 16, the data request; 10 7B A CS 16, the error
     request) is answered with a variable-data telegram (RSP_UD, C 08, CI 72).
   Modbus RTU and TCP: read input registers (04; register 0 holds the model
-    code: 0100 mbus, 0001 glt2, 0006 zmv1), read holding registers (03;
+    code: 0100 mbus, 0001 glt2, 0006 zmv1, 0007 glt2v3,
+    0008 zmv1v2), read holding registers (03;
     register 1 holds the protocol) and write single register (06; only
     register 1, values 0-2). The answer goes out in the protocol the request
     came in; a write takes effect after it. Other requests get a Modbus
@@ -95,8 +102,22 @@ manufacturer "NVR", version, medium 04 heat, access number, status, signature)
     date, ERROR and the 74 minutes (the zmv1 carries fewer channels). Values
     follow from the record's time: counters rise from 1 January 2020,
     temperatures follow the season.
+  glt2v3, zmv1v2: fixed little-endian blocks after the header, each split
+    over two telegrams: REQ_UD2 with C 5B answers the first, C 7B the second.
+    22  configuration: 0F 01, then in the 5B answer the first 186 bytes of the
+        second part (DeviceNumber ... Pulse20mA; MainCode1 3, MainCode2 4,
+        or 7 with --new-firmware), in the 7B answer the first part (114
+        bytes, 120 with --new-firmware).
+    16  current values: 5B the 222-byte block (BCD time, 49-bit energies,
+        46-bit volumes and masses, 32-bit flows), 7B the 158-byte block
+        (temperatures and pressures as 32-bit reals, 51 error times).
+    19, 20  daily and hourly archive, newest first: 5B the 164-byte first
+        block (165 bytes from old firmware), 7B the 196-byte second block
+        ending in DT (seconds since 01.03.2000; 0 for an undated slot).
+        A 5B after a 7B moves one entry back; past the end DT is FFFFFFFF.
 
-Archives (glt2, zmv1); N counts dated records, 1 = the newest
+Archives (glt2, zmv1; glt2v3 and zmv1v2 all but --bad-date); N counts dated
+records, 1 = the newest
   --now "YYYY-MM-DD HH:MM"   the device clock (default: the computer's)
   --days N, --hours N   depth of the daily and hourly archives (40 and 72)
   --gap KIND:N+C        KIND day or hour: C periods missing after record N
@@ -107,7 +128,9 @@ Archives (glt2, zmv1); N counts dated records, 1 = the newest
   --dump                write the configuration block and every dated record
                         as JSON lines ({"table":1-5,"date":...,"E1":...}:
                         1 current, 2 daily, 3 hourly, 4 daily errors, 5 hourly
-                        errors; raw numbers as sent) and end
+                        errors; raw numbers as sent) and end; glt2v3 and
+                        zmv1v2 write DeviceNumber, then E1 and V1 of the
+                        current values and of each archive entry
 
 Faults, each on the answers it hits; repeat --fault for several
   --fault KIND[,after=N][,every=K][,data]

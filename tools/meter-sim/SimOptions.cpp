@@ -124,7 +124,8 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
         {"--reply-delay", [&](std::string_view v) { return ToInt(v, options.replyDelayMs, 0, 60'000); }},
         {"--model", [&](std::string_view v) {
              static const std::map<std::string_view, TModelKind> models = {
-                 {"mbus", TModelKind::Plain}, {"glt2", TModelKind::Glt2}, {"zmv1", TModelKind::Zmv1}};
+                 {"mbus", TModelKind::Plain}, {"glt2", TModelKind::Glt2}, {"zmv1", TModelKind::Zmv1},
+                 {"glt2v3", TModelKind::Glt2V3}, {"zmv1v2", TModelKind::Zmv1V2}};
              const auto found = models.find(v);
              return found != models.end() && (options.model = found->second, true);
          }},
@@ -159,7 +160,7 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
         {"--log", [&](std::string_view v) { options.logFile = v; return !v.empty(); }},
     };
     const std::map<std::string_view, bool *> flags = {
-        {"--quiet", &options.quiet}, {"--dump", &options.dump}, {"--help", &options.help}, {"-h", &options.help}};
+        {"--quiet", &options.quiet}, {"--new-firmware", &options.newFirmware}, {"--no-second", &options.noSecond}, {"--dump", &options.dump}, {"--help", &options.help}, {"-h", &options.help}};
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

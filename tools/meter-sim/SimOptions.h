@@ -9,7 +9,7 @@
 
 // What nivar-meter-sim was asked to play, from its command line.
 
-enum class TModelKind { Plain, Glt2, Zmv1 };
+enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2 };
 enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split };
 enum class TArchiveKind { Day, Hour };
 
@@ -54,6 +54,8 @@ struct TSimOptions {
     int protocol = 0;   // holding register 1: 0 M-Bus, 1 Modbus RTU, 2 Modbus TCP
     std::optional<std::uint32_t> serial;
     int telegramSize = 120;
+    bool newFirmware = false;   // glt2v3, zmv1v2: firmware 3.7 instead of 3.4
+    bool noSecond = false;      // glt2v3, zmv1v2: second telegrams go unanswered
 
     QDateTime now;
     int days = 40;

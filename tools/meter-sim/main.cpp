@@ -19,7 +19,12 @@ void RequestStop(int) { stopRequested = 1; }
 
 std::unique_ptr<TMeterModel> MakeModel(const TSimOptions &options)
 {
-    return options.model == TModelKind::Plain ? MakePlainMeter(options) : MakeGlt2Meter(options);
+    switch (options.model) {
+    case TModelKind::Plain: return MakePlainMeter(options);
+    case TModelKind::Glt2V3:
+    case TModelKind::Zmv1V2: return MakeGlt2V3Meter(options);
+    default: return MakeGlt2Meter(options);
+    }
 }
 
 void SendAnswer(TSimLine &line, TPacer &pacer, TSimLog &log, const TSimFaults::TResult &wire,

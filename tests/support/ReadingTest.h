@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/Settings.h"
+
+#include <gtest/gtest.h>
+
+// A test of readings: Settings chooses what a reading fetches and how deep;
+// the default settings come back after the test.
+class TReadingTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
+
+    static void Settings(int reads, int dayLimit = 1000, int hourLimit = 2400, bool detect = false)
+    {
+        TGLT2Opt opt;
+        opt.Reads = std::uint8_t(reads);
+        opt.DayLimit = dayLimit;
+        opt.HourLimit = hourLimit;
+        opt.cMBUS = detect;
+        SetGlt2Opt(opt);
+    }
+};
