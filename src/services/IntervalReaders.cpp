@@ -3,7 +3,9 @@
 #include "core/LogThread.h"
 #include "core/MeterKinds.h"
 #include "protocols/Glt2.h"
+#include "protocols/Glt2V3Device.h"
 #include "services/Glt2Store.h"
+#include "services/Glt2V3Store.h"
 #include "storage/MeterLookups.h"
 
 #include <exception>
@@ -38,16 +40,30 @@ std::unique_ptr<TAbstructCounter> NewGlt2Reader(const PCounterData &meter, TCoun
     return reader;
 }
 
+std::unique_ptr<TAbstructCounter> NewGlt2V3Reader(const PCounterData &meter, TCounterDB &db)
+{
+    auto reader = std::make_unique<TGlt2V3Device>(TransportCode(meter->LineType));
+    TGlt2V3Device *self = reader.get();
+    self->SetAddRealDataCallBack([self, meter, &db](TGLT2V3xx *record) {
+        StoreOrStop(*self, [&] { return StoreGlt2V3Current(*record, *meter, db); });
+    });
+    self->SetAddLoopDataCallBack([self, meter, &db](TGLT2V3xxLoop *record, std::int32_t kind) {
+        StoreOrStop(*self, [&] { return StoreGlt2V3Archive(*record, kind, *meter, db); });
+    });
+    self->FLastDate = GetLastDate(db, meter->ID);
+    return reader;
+}
+
 struct TReaderKind {
     int kind;
-    TReaderFactory create;   // null: no reader for the kind yet
+    TReaderFactory create;
 };
 
 // Kinds 7 and 8 speak the GLT-2 V3 protocol; every other kind is read as a
 // GLT-2.
 constexpr TReaderKind kReaders[] = {
-    {mkGLT2v2, nullptr},
-    {mkZMV1v2, nullptr},
+    {mkGLT2v2, &NewGlt2V3Reader},
+    {mkZMV1v2, &NewGlt2V3Reader},
 };
 
 } // namespace
@@ -56,6 +72,6 @@ std::unique_ptr<TAbstructCounter> NewIntervalReader(const PCounterData &meter, T
 {
     for (const TReaderKind &entry : kReaders)
         if (entry.kind == meter->ctype)
-            return entry.create ? entry.create(meter, db) : nullptr;
+            return entry.create(meter, db);
     return NewGlt2Reader(meter, db);
 }

@@ -158,10 +158,6 @@ void TIntervalTimer::ReadMeter(std::int64_t id)
         return;
     FGLT2Data = std::make_shared<TCounterData>(rows.first());
     std::unique_ptr<TAbstructCounter> reader = NewIntervalReader(FGLT2Data, *FDataBase);
-    if (!reader) {
-        Log().Add(Tr("itNoReader", QStringLiteral("Нет программы чтения приборов этого типа: \"%1\".")).arg(FGLT2Data->name));
-        return;
-    }
     reader->FCData = FGLT2Data;
     reader->FRealAddress = GetSubscriberAddress(*FDataBase, id);
     if (FGLT2Data->LineType == ltModem || FGLT2Data->LineType == ltKELD030) {

@@ -16,17 +16,17 @@ constexpr int kMeter = 7;
 // A database with GLT-2 meters and the interval service on it.
 class IntervalTimerTest : public ::testing::Test {
 protected:
-    // A GLT-2 meter at bus address 1 on the simulator's line.
-    void AddMeter(qint64 id, const TSimProcess &sim)
+    // A GLT-2 meter at bus address 1 on the simulator's terminal.
+    void AddMeter(qint64 id, const TSimProcess &sim, int kind = 1)
     {
-        AddMeter(id, 1, QStringLiteral("COMPORT"), QuotedStr(sim.Line()));
+        AddMeter(id, 1, QStringLiteral("COMPORT"), QuotedStr(sim.Line()), kind);
     }
-    void AddMeter(qint64 id, int lineType, const QString &column, const QString &value)
+    void AddMeter(qint64 id, int lineType, const QString &column, const QString &value, int kind = 1)
     {
         FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO COUNTER (ID, NODE, TYPE, NAME, NUMBER, ADDRESS, PARITY, DATABITS, "
                                                 "STOPBITS, BOUDRATE, DTR, RTS, LINETYPE, %1) "
-                                                "VALUES (%2, 0, 1, 'Котельная %2', '0', 1, 0, 3, 0, 7, 0, 0, %3, %4);")
-                                     .arg(column).arg(id).arg(lineType).arg(value));
+                                                "VALUES (%2, 0, %5, 'Котельная %2', '0', 1, 0, 3, 0, 7, 0, 0, %3, %4);")
+                                     .arg(column).arg(id).arg(lineType).arg(value).arg(kind));
     }
     void EveryMinute(qint64 id)
     {
@@ -66,6 +66,23 @@ TEST_F(IntervalTimerTest, AScheduledMeterIsReadInTheBackgroundAndEachDateIsStore
     EXPECT_EQ(Rows("GLT2DAYSDATA", "COUNT(DISTINCT DT)"), QStringLiteral("3"));
     EXPECT_EQ(Rows("GLT2HOURSDATA"), QStringLiteral("4"));
     EXPECT_EQ(Rows("GLT2HOURSDATA", "COUNT(DISTINCT DT)"), QStringLiteral("4"));
+}
+
+TEST_F(IntervalTimerTest, AGlt2V3MeterIsReadWithItsOwnProtocolAndStoredInItsTables)
+{
+    TSimProcess sim({"--model", "glt2v3", "--now", "2024-02-28 14:23", "--days", "3", "--hours", "5"});
+    ASSERT_TRUE(sim.Running());
+    AddMeter(kMeter, sim, 7);
+    FTimer.start();
+    for (int reading = 0; reading < 2; ++reading) {
+        FTimer.AddCounter(kMeter);
+        FTimer.StartRead();
+        ASSERT_TRUE(Done());
+    }
+    EXPECT_EQ(Rows("GLT2V3DATA"), QStringLiteral("2"));   // current values: one row a reading
+    EXPECT_EQ(Rows("GLT2V3DATADAY"), QStringLiteral("3"));
+    EXPECT_EQ(Rows("GLT2V3DATAHOUR"), QStringLiteral("5"));
+    EXPECT_EQ(Rows("GLT2DAYSDATA"), QStringLiteral("0"));
 }
 
 TEST_F(IntervalTimerTest, QueueEntriesThatCannotBeReadAreLoggedAndTheNextMeterIsStillRead)
