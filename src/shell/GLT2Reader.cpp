@@ -10,6 +10,8 @@
 #include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
 #include "shell/MainActions.h"
+#include "services/IntervalTimer.h"
+#include "shell/OptionTree.h"
 #include "shell/OptionsWindow.h"
 #include "shell/UnitChoice.h"
 #include "storage/InterbaseDB.h"
@@ -45,7 +47,7 @@ QAction *NewAction(QObject *owner, QStyle::StandardPixmap icon)
 } // namespace
 
 TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
-    : QMainWindow(parent), FTree(new THierarchyTree), FTabs(new QTabWidget), FLogTree(new TLogListView),
+    : QMainWindow(parent), FTree(new THierarchyTree), FOptionTree(new TOptionTree), FTabs(new QTabWidget), FLogTree(new TLogListView),
       FClock(new QLabel), FStatusTimer(new QTimer(this)), FMinuteTimer(new QTimer(this)),
       FActions(std::make_unique<TMainActions>()), FLanguageMenu(new QMenu(this)), FLanguageButton(new QToolButton)
 {
@@ -70,7 +72,8 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
 
 TGLT2Reader::~TGLT2Reader()
 {
-    // Pushed readings still store into the database: they end first.
+    // Background and pushed readings still store into the database: they end first.
+    FIntervalThread.reset();
     sServer.reset();
     // The views go first: they may still use the database on their way out.
     while (FTabs->count() > 0)
@@ -89,6 +92,10 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
         Log().SetFullLog(Opt().FullLog);
         SelectLanguage(Opt().Lang);
         FOption = new TOption(*FDataBase, this);
+        FOptionTree->FDataBase = FDataBase.get();
+        FIntervalThread = std::make_unique<TIntervalTimer>(FDataBase.get());
+        FIntervalThread->start();
+        FIntervalTimer = FIntervalThread.get();
         sServer = std::make_unique<TPushServer>(FDataBase.get());
         if (sServer->Listen(Opt().KELDPort))
             sServer->start();
@@ -127,7 +134,7 @@ void TGLT2Reader::CreateActions()
 
     // Commands whose windows are not part of the program yet stay disabled.
     for (QAction *later : {a.EditCounter, a.DelPer, a.ExcelStartReport, a.ExcelFormEdit, a.Password,
-                           a.SetAllTime, a.ModemOpt, a.FTPConfig, a.AboutProgramm})
+                           a.ModemOpt, a.FTPConfig, a.AboutProgramm})
         later->setEnabled(false);
 
     connect(a.ReadCounter, &QAction::triggered, this, &TGLT2Reader::ReadCounter);
@@ -135,6 +142,7 @@ void TGLT2Reader::CreateActions()
     connect(a.StartReport, &QAction::triggered, this, &TGLT2Reader::StartReport);
     connect(a.WriteCounter, &QAction::triggered, this, &TGLT2Reader::WriteCounter);
     connect(a.ReadAllCounters, &QAction::triggered, this, &TGLT2Reader::ReadAllCounters);
+    connect(a.SetAllTime, &QAction::triggered, this, &TGLT2Reader::SetAllTime);
     connect(a.StartOptions, &QAction::triggered, this, &TGLT2Reader::StartOptions);
     connect(a.StartHelp, &QAction::triggered, this, &TGLT2Reader::StartHelp);
     connect(a.ClearLog, &QPushButton::clicked, this, &TGLT2Reader::ClearLog);
@@ -227,20 +235,30 @@ void TGLT2Reader::CreateLayout()
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 1);
     right->setSizes({560, 160});
+    FOptionTree->FStopAutoReadTimer = &FStopAutoReadTimer;
+    FOptionTree->OnRecordChanged = [this] {
+        if (const PCounterData &record = FOptionTree->Record())
+            FTree->RefreshNode(*record);
+    };
+    auto *left = new QSplitter(Qt::Vertical);
+    left->addWidget(FTree);
+    left->addWidget(FOptionTree);
+    left->setStretchFactor(0, 3);
+    left->setStretchFactor(1, 2);
     auto *main = new QSplitter(Qt::Horizontal);
-    main->addWidget(FTree);
+    main->addWidget(left);
     main->addWidget(right);
     main->setStretchFactor(1, 1);
     main->setSizes({320, 960});
     setCentralWidget(main);
 
-    auto *left = new QLabel;
-    left->setFixedWidth(200);
+    auto *first = new QLabel;
+    first->setFixedWidth(200);
     FClock->setFixedWidth(150);
     FClock->setAlignment(Qt::AlignCenter);
     auto *third = new QLabel;
     third->setFixedWidth(50);
-    statusBar()->addWidget(left);
+    statusBar()->addWidget(first);
     statusBar()->addWidget(FClock);
     statusBar()->addWidget(third);
 }
@@ -256,6 +274,7 @@ void TGLT2Reader::ApplyTexts()
     FLanguageButton->setToolTip(Tr("htLan", QStringLiteral("Установить язык интерфейса")));
     FActions->ClearLog->setToolTip(Tr("htClearLog", QStringLiteral("Очистить лог")));
     FActions->SaveLog->setToolTip(Tr("htSaveLog", QStringLiteral("Сохранить лог о сеансе работы")));
+    FOptionTree->ApplyTexts();
     for (int i = 0; i < FTabs->count(); ++i)
         if (auto *view = dynamic_cast<TAbstructCounterForm *>(FTabs->widget(i)))
             view->ApplyTexts();

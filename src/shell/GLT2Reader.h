@@ -17,9 +17,11 @@ class QToolButton;
 class TAbstructCounterForm;
 class TCounterDB;
 class THierarchyTree;
+class TIntervalTimer;
 class TLogListView;
 struct TMainActions;
 class TOption;
+class TOptionTree;
 class TPushServer;
 class TReadQueue;
 
@@ -38,6 +40,9 @@ public:
     QTabWidget *Tabs() const { return FTabs; }
     QMenu *LanguageMenu() const { return FLanguageMenu; }
     TOption *Options() const { return FOption; }
+    TOptionTree *OptionTree() const { return FOptionTree; }
+    // The interval-reading thread, absent when the database could not be opened.
+    TIntervalTimer *IntervalThread() const { return FIntervalThread.get(); }
 
     // The background reader the minute clock and the meters queue feed.
     void SetIntervalTimer(TReadQueue *reader) { FIntervalTimer = reader; }
@@ -56,6 +61,9 @@ public:
     // Set while a report, a data deletion or the all-meters workbook runs:
     // the minute clock hands nothing to the background reader meanwhile.
     bool FStopAutoReadTimer = false;
+    // One beat of the minute clock at now: a new minute goes to the
+    // background reader unless the clock is paused.
+    void ClockTick(const QDateTime &now);
 
     // --- commands -------------------------------------------------------
     void ReadCounter();
@@ -63,6 +71,8 @@ public:
     void StartReport();
     void WriteCounter();
     void ReadAllCounters();
+    // The schedule dialog for the checked meters, or for all when none is.
+    void SetAllTime();
     void StartOptions();
     void SelectLanguage(const QString &name);
     void StartHelp();
@@ -89,11 +99,13 @@ private:
     int TabOf(qint64 id) const;
 
     std::unique_ptr<TCounterDB> FDataBase;
+    std::unique_ptr<TIntervalTimer> FIntervalThread;
     std::unique_ptr<TPushServer> sServer;   // KELD-030 adapters connect here
     TReadQueue *FIntervalTimer = nullptr;
     TOption *FOption = nullptr;
 
     THierarchyTree *FTree;
+    TOptionTree *FOptionTree;
     QTabWidget *FTabs;
     TLogListView *FLogTree;
     QLabel *FClock;

@@ -12,9 +12,11 @@
 #include "core/ReadingActive.h"
 #include "core/Settings.h"
 #include "shell/HierarchyTree.h"
+#include "shell/IntervalDialog.h"
 #include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
 #include "shell/MainActions.h"
+#include "shell/OptionTree.h"
 #include "shell/OptionsWindow.h"
 #include "views/CounterForm.h"
 
@@ -24,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 PCounterData TGLT2Reader::NeedMeter()
 {
@@ -92,6 +95,7 @@ void TGLT2Reader::NodeFocused()
 {
     const PCounterData record = FTree->FocusedRecord();
     const bool meter = record && record->ctype != mkGroup;
+    FOptionTree->Build(record);
     FActions->ReadCounter->setEnabled(meter);
     FActions->StopRead->setEnabled(meter);
     FActions->StartReport->setEnabled(meter);
@@ -165,15 +169,25 @@ void TGLT2Reader::ReadAllCounters()
         : Tr("cmAddAllCountersШтащ", QStringLiteral("Получение данных всех приборов"));
     if (!FConfirm(text, title))
         return;
-    if (!FIntervalTimer) {
-        Log().Add(Tr("hmNoReader", QStringLiteral("Фоновое чтение не запущено: приборы не поставлены в очередь")));
-        return;
-    }
+    if (!FIntervalTimer)
+        return;   // without a database there is neither a reader nor a meter
     for (const PCounterData &meter : meters) {
         FIntervalTimer->AddCounter(meter->ID);
         Log().Add(QStringLiteral("Прибор %1 [%2] добавлен в очередь получения данных").arg(meter->name, meter->number));
     }
     FIntervalTimer->StartRead();
+}
+
+void TGLT2Reader::SetAllTime()
+{
+    QList<qint64> ids;
+    for (const PCounterData &meter : FTree->Meters(FTree->AnyChecked()))
+        ids << meter->ID;
+    if (!FDataBase || ids.isEmpty())
+        return;
+    TotInterval dialog(*FDataBase, ids, this);
+    dialog.exec();
+    FOptionTree->List()->viewport()->update();
 }
 
 void TGLT2Reader::StartOptions()
@@ -199,7 +213,11 @@ void TGLT2Reader::StartHelp()
 
 void TGLT2Reader::MinuteClock()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    ClockTick(QDateTime::currentDateTime());
+}
+
+void TGLT2Reader::ClockTick(const QDateTime &now)
+{
     const int minute = now.time().minute();
     if (minute == FLastMinute || !FIntervalTimer)
         return;

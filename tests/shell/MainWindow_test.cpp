@@ -1,6 +1,9 @@
 #include "core/MeterKinds.h"
 #include "core/ReadQueue.h"
+#include "services/CounterOptions.h"
+#include "services/IntervalTimer.h"
 #include "shell/HierarchyTree.h"
+#include "shell/OptionTree.h"
 #include "views/CounterForm.h"
 
 #include "ShellFixture.h"
@@ -8,6 +11,9 @@
 #include <QAction>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +331,54 @@ TEST_F(MainWindowTest, TheMinuteClockHandsTheCurrentMinuteOnce)
     for (int i = 1; i < queue.Times.size(); ++i)
         EXPECT_NE(queue.Times[i], queue.Times[i - 1]);
     FWindow->SetIntervalTimer(nullptr);
+}
+
+TEST_F(MainWindowTest, AMinuteThatPassesWhileTheClockIsPausedIsNeverHandedOver)
+{
+    Open();
+    TRecordingQueue queue;
+    FWindow->SetIntervalTimer(&queue);
+    const QDate day(2026, 3, 1);
+    FWindow->ClockTick(QDateTime(day, QTime(10, 5, 1)));
+    FWindow->ClockTick(QDateTime(day, QTime(10, 5, 59)));
+    FWindow->FStopAutoReadTimer = true;
+    FWindow->ClockTick(QDateTime(day, QTime(10, 6, 0)));
+    FWindow->FStopAutoReadTimer = false;
+    FWindow->ClockTick(QDateTime(day, QTime(10, 6, 30)));
+    FWindow->ClockTick(QDateTime(day, QTime(10, 7, 0)));
+    EXPECT_EQ(queue.Times, (QList<QList<int>>{{1, 10, 5}, {1, 10, 7}}));
+    FWindow->SetIntervalTimer(nullptr);
+}
+
+TEST_F(MainWindowTest, ReadAllCountersWakesTheIntervalThreadWhichReadsTheMeters)
+{
+    AddNode(1, 0, mkGroup, QStringLiteral("G"));
+    AddNode(2, 1, mkGLT2, QStringLiteral("a"), 1, QStringLiteral("0000000001"));
+    Open();
+    ASSERT_NE(FWindow->IntervalThread(), nullptr);
+    FWindow->FConfirm = [](const QString &, const QString &) { return true; };
+    FWindow->ReadAllCounters();
+    EXPECT_TRUE(Logged(QStringLiteral("Окончено чтение даных по прибору \"a:[0000000001]")));   // no port: read and ended
+}
+
+TEST_F(MainWindowTest, FocusingAMeterShowsItsOptionsAndTheScheduleCommandIsOn)
+{
+    AddNode(1, 0, mkGroup, QStringLiteral("G"));
+    AddNode(2, 1, mkZMV1, QStringLiteral("a"), 1, QStringLiteral("0000000001"));
+    Open();
+    Focus(QStringLiteral("a [1: 0000000001]"));
+    EXPECT_EQ(FWindow->OptionTree()->Label(), QStringLiteral("[ЗМВ-1]   a"));
+    EXPECT_GT(FWindow->OptionTree()->List()->topLevelItemCount(), 0);
+    FWindow->OptionTree()->AcceptText(FWindow->OptionTree()->Row(opAddress), QStringLiteral("9"));
+    EXPECT_TRUE(Node(QStringLiteral("a [9: 0000000001]")).isValid()) << "the hierarchy shows the new address";
+    Focus(QStringLiteral("G"));
+    EXPECT_EQ(FWindow->OptionTree()->List()->topLevelItemCount(), 0);
+    const auto actions = FWindow->findChildren<QAction *>();
+    const auto setAllTime = std::find_if(actions.begin(), actions.end(), [](QAction *a) {
+        return a->text() == QStringLiteral("Установить интервал чтения для всех приборов");
+    });
+    ASSERT_NE(setAllTime, actions.end());
+    EXPECT_TRUE((*setAllTime)->isEnabled());
 }
 
 TEST_F(MainWindowTest, AMissingDatabaseLeavesAnEmptyTreeAndMeterCommandsAskForAMeter)
