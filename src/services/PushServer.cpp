@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kBacklog = SOMAXCONN;
 constexpr int kReapMs = 1000;   // ended connections are cleaned up this often
+constexpr int kNoDescriptorMs = 100;
 
 // An adapter that vanishes without closing (power, cable, radio) is noticed
 // within about three minutes instead of never.
@@ -88,8 +89,13 @@ void TPushServer::Accept()
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         const int socket = ::accept4(FListener, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
-        if (socket < 0)
+        if (socket < 0) {
+            // Out of descriptors the adapter stays queued; waiting a little
+            // keeps this loop from spinning until some are free again.
+            if (errno == EMFILE || errno == ENFILE)
+                QThread::msleep(kNoDescriptorMs);
             return;   // nothing more waiting (or the peer left again meanwhile)
+        }
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
         if (Connections() >= FMaxConnections) {

@@ -97,7 +97,8 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
         FIntervalThread->start();
         FIntervalTimer = FIntervalThread.get();
         sServer = std::make_unique<TPushServer>(FDataBase.get());
-        if (sServer->Listen(Opt().KELDPort))
+        // An empty column means the default port, not whichever is free.
+        if (sServer->Listen(Opt().KELDPort ? Opt().KELDPort : TOpt{}.KELDPort))
             sServer->start();
     } catch (const std::exception &e) {
         Log().Add(QString::fromUtf8(e.what()));

@@ -9,6 +9,8 @@
 #include "support/TestLog.h"
 #include "support/TestWait.h"
 
+#include <QDir>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -168,7 +170,31 @@ TEST_F(PushServer, AnAdapterLeavingMidArchiveKeepsWhatWasStored)
     EXPECT_EQ(Value("SELECT COUNT(DISTINCT DT) FROM GLT2DAYSDATA;").toInt(), kept);
 }
 
-TEST(PushServerLimit, ConnectionsBeyondTheLimitAreRefused)
+int OpenDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+TEST(PushServerLoad, AStormOfConnectDisconnectsLeavesNoThreadOrSocket)
+{
+    constexpr int kStorm = 60;
+    TTestDatabase file;
+    file.Value("SELECT COUNT(*) FROM COUNTER;");   // the database is open before counting
+    TPushServer server(&file.Db());
+    ASSERT_TRUE(server.Listen(0));
+    server.start();
+    const int before = OpenDescriptors();
+    for (int i = 0; i < kStorm; ++i) {
+        TSilentAdapter adapter(server.Port());
+        if (i % 2)
+            adapter.Send("\x10\x01garbage");
+    }
+    EXPECT_TRUE(WaitFor([&] { return server.Accepted() == kStorm && server.Connections() == 0; }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() == before; }));
+    EXPECT_EQ(file.Value("SELECT COUNT(*) FROM COUNTER;"), "0");
+}
+
+TEST(PushServerLoad, ConnectionsBeyondTheLimitAreRefused)
 {
     TTestDatabase file;
     TTestLog log;
