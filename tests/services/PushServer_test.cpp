@@ -183,8 +183,12 @@ TEST(PushServerLoad, AStormOfConnectDisconnectsLeavesNoThreadOrSocket)
     TPushServer server(&file.Db());
     ASSERT_TRUE(server.Listen(0));
     server.start();
+    // One connection first: what lives as long as the process (the log
+    // thread) is there before counting.
+    TSilentAdapter(server.Port()).Leave();
+    ASSERT_TRUE(WaitFor([&] { return server.Accepted() == 1 && server.Connections() == 0; }, 60000));
     const int before = OpenDescriptors();
-    for (int i = 0; i < kStorm; ++i) {
+    for (int i = 1; i < kStorm; ++i) {
         TSilentAdapter adapter(server.Port());
         if (i % 2)
             adapter.Send("\x10\x01garbage");
