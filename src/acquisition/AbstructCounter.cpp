@@ -1,8 +1,11 @@
 #include "acquisition/AbstructCounter.h"
 
+#include "acquisition/GSMModemNet.h"
+#include "acquisition/KELD030Net.h"
 #include "acquisition/MainThread.h"
 #include "acquisition/RS232Net.h"
 #include "acquisition/SimpleRS232Net.h"
+#include "acquisition/TCPIPNet.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 
@@ -26,8 +29,9 @@ std::unique_ptr<TNet> Make()
 
 // Lines whose transport is not built yet keep their budget and create none.
 constexpr TTransportKind kTransports[] = {
-    {1, 5000, &Make<TRS232Net>}, {2, 15000, nullptr}, {3, 5000, nullptr},  {4, 5000, &Make<TSimpleRS232Net>},
-    {5, 7000, nullptr},          {6, 15000, nullptr}, {7, 7000, nullptr},
+    {1, 5000, &Make<TRS232Net>},  {2, 15000, &Make<TGSMModemNet>}, {3, 5000, nullptr},
+    {4, 5000, &Make<TSimpleRS232Net>}, {5, 7000, &Make<TTCPIPNet>}, {6, 15000, &Make<TGSMModemNet>},
+    {7, 7000, &Make<TKELD030Net>},
 };
 
 bool IsModbus(int protocol) { return protocol == pcModbusRtu || protocol == pcModbusTcp; }
@@ -102,7 +106,6 @@ void TAbstructCounter::run()
 
 void TAbstructCounter::Execute()
 {
-    int protocol = pcNone;
     try {
         if (IsModemLine()) {   // the meter is reached through the modem's port
             FCData->boudrate = FMData.boudrate;
@@ -111,26 +114,55 @@ void TAbstructCounter::Execute()
         if (!FMBusNet)
             throw std::runtime_error("no transport for this line");
         FMBusNet->SetParam(FCData);
-        if (FMBusNet->Connect() >= 0) {
-            FDayCounter = 0;
-            FHourCounter = 0;
-            protocol = DetectProtocol();
-            if (IsModbus(protocol))
-                SwitchProtocol(protocol, pcMBus);
-            if (protocol == pcNone) {
-                Log().Add(Tr("gltProtokolError", QStringLiteral("Ошибка определения протокола даных по прибору \""))
-                          + MeterTag());
-            } else {
-                ReadSteps();
-                if (IsModbus(protocol))
-                    SwitchBack(protocol);
+        if (FMBusNet->Connect() >= 0 && Dialled()) {
+            try {
+                ReadConnected();
+            } catch (...) {
+                FError = true;
             }
+            // Whatever the reading gave, a call left up keeps the line busy
+            // (and, on GSM, paid for).
+            if (IsModemLine())
+                ModemHangUp();
         }
     } catch (...) {
         FError = true;
     }
     if (LineType() != ltKELD030)
         Log().Add(Tr("gltStopRead", QStringLiteral("Окончено чтение даных по прибору \"")) + MeterTag());
+}
+
+bool TAbstructCounter::Dialled()
+{
+    if (!IsModemLine())
+        return true;
+    const int dial = ModemDial();
+    if (dial == -2)
+        Log().Add(Tr("gltModemError", QStringLiteral("Ошибка подключения к модему.")));
+    else if (dial < 0 && LineType() == ltKELD030)
+        Log().Add(Tr("gltStopModemKELD030",
+                     QStringLiteral("Модем завершил сеанс связи. Ожидание TCP-IP сессии опроса прибора.")));
+    else if (dial < 0)
+        Log().Add(Tr("gltStopModem", QStringLiteral("Нет связи")));
+    return dial >= 0;
+}
+
+void TAbstructCounter::ReadConnected()
+{
+    FDayCounter = 0;
+    FHourCounter = 0;
+    const int protocol = DetectProtocol();
+    if (IsModbus(protocol))
+        SwitchProtocol(protocol, pcMBus);
+    if (protocol == pcNone) {
+        Log().Add(Tr("gltProtokolError", QStringLiteral("Ошибка определения протокола даных по прибору \""))
+                  + MeterTag());
+        return;
+    }
+    ReadSteps();
+    // Before any hang-up: once the call is down the meter is out of reach.
+    if (IsModbus(protocol))
+        SwitchBack(protocol);
 }
 
 void TAbstructCounter::ReadSteps()

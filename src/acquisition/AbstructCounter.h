@@ -44,9 +44,11 @@ inline constexpr int kMaxAnswerLength = 600;
 // serves one reading only.
 class TAbstructCounter : public QThread {
 public:
-    // Transport codes: 1 serial line, 4 plain serial handle at 115200 8N1;
-    // the modem (2, 6), replay (3), TCP/IP (5) and KELD-030 (7) transports
-    // come with their lines. Any other code creates no transport.
+    // Transport codes: 1 serial line, 2 and 6 modem, 4 plain serial handle
+    // at 115200 8N1, 5 TCP/IP client, 7 KELD-030 adapter on an accepted
+    // connection (set its FClientSocket before the start); the replay
+    // transport (3) comes with stored captures. Any other code creates no
+    // transport.
     explicit TAbstructCounter(int transportCode);
     ~TAbstructCounter() override;
 
@@ -104,6 +106,18 @@ public:
     int DetectProtocol();
     void SwitchProtocol(int current, int target);
 
+    // The modem dialogue of line types 2 and 4.
+    // Collects the modem's answer into data: 0 a line ending in CR LF
+    // without a failure word, -1 one with a failure word (in any case), -2
+    // nothing complete within seconds (the wait restarts while it grows).
+    int WaitModemAnswer(int seconds);
+    // Initialises the modem and dials the meter's phone: 0 connected, -1
+    // the call failed, -2 the modem failed an initialisation command.
+    int ModemDial();
+    // Escapes to command mode after the guard time and hangs up; failures
+    // end it silently.
+    void ModemHangUp();
+
 protected:
     void run() override;
     // The reading cycle; never throws.
@@ -126,6 +140,10 @@ protected:
     std::uint8_t Address() const;
 
 private:
+    // Dials on modem lines and writes why a dial failed; true when the
+    // device exchange may start.
+    bool Dialled();
+    void ReadConnected();
     void ReadSteps();
     void SwitchBack(int protocol);
     bool SwitchAttempt(int current, int target);

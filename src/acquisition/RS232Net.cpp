@@ -65,36 +65,57 @@ void TRS232Net::InPortThread(const std::function<void()> &call)
 
 int TRS232Net::Connect()
 {
-    Log().Add(Tr("ntConnectUnit", QStringLiteral("Установка связи с прибором.")));
+    return OpenLine(Tr("ntConnectUnit", QStringLiteral("Установка связи с прибором.")), &ConfigureSerial,
+                    Tr("ntNoConnect", QStringLiteral("Ошибка открытия COM порта.")));
+}
+
+int TRS232Net::OpenLine(const QString &connecting, TConfigure configure, const QString &failed)
+{
+    Log().Add(connecting);
     bool opened = false;
     if (FCData)
-        InPortThread([this, &opened] { opened = OpenPort(); });
+        InPortThread([this, configure, &opened] { opened = OpenPort(configure); });
     if (!opened) {
-        Log().Add(Tr("ntNoConnect", QStringLiteral("Ошибка открытия COM порта.")));
+        Log().Add(failed);
         return -1;
     }
     return 0;
 }
 
-bool TRS232Net::OpenPort()
+void TRS232Net::ConfigureSerial(QSerialPort &port, const TCounterData &line)
+{
+    ConfigureName(port, line);
+    port.setParity(PortParity(line.parity));
+    Technical("PARITY", ParitySpelling(line.parity));
+    port.setDataBits(QSerialPort::DataBits(QSerialPort::Data5 + std::clamp(int(line.databits), 0, 3)));
+    Technical("DATABITS", DataBitsSpelling(line.databits));
+    port.setStopBits(PortStopBits(line.stopbits));
+    Technical("STOPBITS", StopBitsSpelling(line.stopbits));
+    ConfigureSpeed(port, line);
+}
+
+void TRS232Net::ConfigureName(QSerialPort &port, const TCounterData &line)
+{
+    port.setPortName(SerialPortPath(line.comport));
+    Technical("COM", line.comport);
+}
+
+void TRS232Net::ConfigureSpeed(QSerialPort &port, const TCounterData &line)
+{
+    if (const int rate = BaudRateValue(line.boudrate); rate > 0)   // Custom keeps the port's rate
+        port.setBaudRate(rate);
+    Technical("BAUDRATE", BaudRateSpelling(line.boudrate));
+    Technical("DTR", DtrSpelling(line.dtr));
+    Technical("RTS", RtsSpelling(line.rts));
+    port.setFlowControl(line.rts == rtsHandshake ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+}
+
+bool TRS232Net::OpenPort(TConfigure configure)
 {
     if (FCOMPort->isOpen())
         FCOMPort->close();
     const TCounterData &line = *FCData;
-    FCOMPort->setPortName(SerialPortPath(line.comport));
-    Technical("COM", line.comport);
-    FCOMPort->setParity(PortParity(line.parity));
-    Technical("PARITY", ParitySpelling(line.parity));
-    FCOMPort->setDataBits(QSerialPort::DataBits(QSerialPort::Data5 + std::clamp(int(line.databits), 0, 3)));
-    Technical("DATABITS", DataBitsSpelling(line.databits));
-    FCOMPort->setStopBits(PortStopBits(line.stopbits));
-    Technical("STOPBITS", StopBitsSpelling(line.stopbits));
-    if (const int rate = BaudRateValue(line.boudrate); rate > 0)   // Custom keeps the port's rate
-        FCOMPort->setBaudRate(rate);
-    Technical("BAUDRATE", BaudRateSpelling(line.boudrate));
-    Technical("DTR", DtrSpelling(line.dtr));
-    Technical("RTS", RtsSpelling(line.rts));
-    FCOMPort->setFlowControl(line.rts == rtsHandshake ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+    configure(*FCOMPort, line);
     if (!FCOMPort->open(QIODevice::ReadWrite))
         return false;
     // Modem lines a pseudo terminal or an adapter lacks fail quietly: they

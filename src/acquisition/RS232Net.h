@@ -30,13 +30,25 @@ public:
     int WriteData(std::span<const std::uint8_t> source) override;
 
 protected:
+    // Sets the port up from the meter record, writing each setting to the
+    // technical log.
+    using TConfigure = void (*)(QSerialPort &port, const TCounterData &line);
+
     // Runs call in the receive thread, where the port may be used, and waits.
     void InPortThread(const std::function<void()> &call);
+    // Writes connecting, then closes an open port, sets it up with configure
+    // and opens it; writes failed when that does not work. 0 or -1.
+    int OpenLine(const QString &connecting, TConfigure configure, const QString &failed);
+    // The port name of the record.
+    static void ConfigureName(QSerialPort &port, const TCounterData &line);
+    // The speed and the DTR and RTS control of the record.
+    static void ConfigureSpeed(QSerialPort &port, const TCounterData &line);
 
     QSerialPort *FCOMPort = nullptr;   // lives in FPortThread
 
 private:
-    bool OpenPort();
+    static void ConfigureSerial(QSerialPort &port, const TCounterData &line);
+    bool OpenPort(TConfigure configure);
     void Receive();
 
     QThread FPortThread;

@@ -142,6 +142,45 @@ Faults, each on the answers it hits; repeat --fault for several
         K-th one; data: count only data telegrams (answers to REQ_UD2).
   --split-pause MS      the pause of a split answer (default 200)
 
+Modem (in front of the line: the program talks AT commands to it first)
+  --modem NUMBER        a Hayes modem; a call to NUMBER connects to the
+                        device (repeat for several numbers; blanks, dashes
+                        and brackets do not count); a call to any other
+                        number answers NO CARRIER. Commands end with CR, the
+                        LF after it is ignored; AT, ATZ, ATE0/1, ATH, ATO,
+                        ATM, ATL, ATQ, ATV, ATX, AT&x and ATSn=v answer OK,
+                        anything else ERROR; ATDTn or ATDPn (tone or pulse)
+                        dials. During a call "+++" between two half-second
+                        silences returns to command mode (OK; the call stays
+                        up until ATH0). --baud paces the modem's answers too.
+  --modem-echo on|off   echo commands (default on): the echo of a command
+                        ends with its CR only
+  --modem-result R      what a call to NUMBER answers instead of CONNECT
+                        9600: busy, no-carrier, no-answer or no-dialtone
+  --dial-time MS        from the dial command to its result (default 1000)
+  --modem-lower         result codes in lower case ("connect 9600", "busy")
+  --modem-fault F       silent: no echo, no answer to anything; garbage: 24
+                        noise bytes without CR LF instead of each result
+  --modem-drop N        the carrier is lost after N writes reached the device
+                        during a call: NO CARRIER, command mode, the write
+                        that would have been N+1st goes nowhere
+
+KELD-030 adapter (instead of --pty or --tcp)
+  --keld030 HOST:PORT   connect to the program at HOST (IPv4) and PORT as a
+                        KELD-030 adapter does, once. Packets: 10 01 00 00 10
+                        1F, type (3E connect, 28 00 data), 10 02, payload with
+                        every 10 doubled, 10 03, CRC-16/XMODEM high byte first
+                        over everything from offset 2 to the 03. The connect
+                        packet is answered with a type-3E packet carrying 01;
+                        the payloads of data packets go to the device, each of
+                        its answers goes back in one data packet. Packets with
+                        a wrong CRC are dropped. Not with --baud.
+  --keld-fault KIND[:N] damage the N-th answer packet (without :N every one):
+        crc       the CRC's low byte inverted
+        truncate  the last 3 bytes left out
+        split     sent in two halves with --split-pause between them
+        Repeat for several.
+
 Log
   --log FILE            write the log there instead of standard error
   --quiet               no log
@@ -150,4 +189,6 @@ Examples
   nivar-meter-sim --model glt2 --baud 9600 --format 8E1 --link /tmp/glt2
   nivar-meter-sim --protocol rtu --fault checksum,every=3
   nivar-meter-sim --model zmv1 --days 5 --hours 24 --dump
+  nivar-meter-sim --model glt2 --modem 5551234 --modem-echo off
+  nivar-meter-sim --model glt2 --keld030 127.0.0.1:2060 --keld-fault crc:2
 )";

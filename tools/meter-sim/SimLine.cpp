@@ -98,18 +98,25 @@ private:
 class TTcpLine : public TSimLine {
 public:
     TTcpLine(int listener, int port) : FListener(listener), FPort(port) {}
+    // A connection made out; when it ends there is no other.
+    TTcpLine(int peer, std::string name) : FListener(-1), FPort(0), FPeer(peer), FName(std::move(name)) {}
     ~TTcpLine() override
     {
         if (FPeer >= 0)
             ::close(FPeer);
-        ::close(FListener);
+        if (FListener >= 0)
+            ::close(FListener);
     }
 
-    std::string Name() const override { return "tcp port " + std::to_string(FPort); }
+    std::string Name() const override { return FName.empty() ? "tcp port " + std::to_string(FPort) : FName; }
 
     std::vector<std::uint8_t> Receive(int timeoutMs) override
     {
         if (FPeer < 0) {
+            if (FListener < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+                return {};
+            }
             if (!Readable(FListener, timeoutMs))
                 return {};
             FPeer = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -140,6 +147,7 @@ private:
     int FListener;
     int FPort;
     int FPeer = -1;
+    std::string FName;
 };
 
 } // namespace
@@ -197,6 +205,24 @@ std::unique_ptr<TSimLine> TSimLine::ListenTcp(int port, std::string &error)
         return nullptr;
     }
     return std::make_unique<TTcpLine>(listener, port);
+}
+
+std::unique_ptr<TSimLine> TSimLine::ConnectTcp(const std::string &host, int port, std::string &error)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (peer < 0 || ::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1
+        || ::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        error = "cannot connect to " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        if (peer >= 0)
+            ::close(peer);
+        return nullptr;
+    }
+    const int on = 1;
+    ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return std::make_unique<TTcpLine>(peer, "tcp to " + host + ":" + std::to_string(port));
 }
 
 TPacer::TPacer(int baud, double bitsPerChar, int replyDelayMs)

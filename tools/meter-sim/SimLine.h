@@ -28,6 +28,8 @@ public:
     static std::unique_ptr<TSimLine> OpenPty(const std::string &link, std::string &error);
     // Listens on port of every interface, one connection at a time.
     static std::unique_ptr<TSimLine> ListenTcp(int port, std::string &error);
+    // Connects to host (IPv4) and port, as an adapter that calls the program.
+    static std::unique_ptr<TSimLine> ConnectTcp(const std::string &host, int port, std::string &error);
 };
 
 // Wire time of a serial line at a baud rate: requests take their time to

@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include "SimAdapters.h"
+
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -105,7 +107,6 @@ bool ParseStamp(std::string_view text, TArchiveQuirk &quirk)
 
 bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &error)
 {
-    using TValueOption = std::function<bool(std::string_view)>;
     const auto quirk = [&options](TArchiveQuirk::TWhat what, bool (*parse)(std::string_view, TArchiveQuirk &)) {
         return [&options, what, parse](std::string_view value) {
             TArchiveQuirk q;
@@ -116,7 +117,7 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
             return true;
         };
     };
-    const std::map<std::string_view, TValueOption> valued = {
+    std::map<std::string_view, TValueOption> valued = {
         {"--tcp", [&](std::string_view v) { int port; return ToInt(v, port, 1, 65535) && (options.tcpPort = port, true); }},
         {"--link", [&](std::string_view v) { options.link = v; return !v.empty(); }},
         {"--baud", [&](std::string_view v) { return ToInt(v, options.baud, 0, 4'000'000); }},
@@ -159,8 +160,9 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
         {"--split-pause", [&](std::string_view v) { return ToInt(v, options.splitPauseMs, 0, 60'000); }},
         {"--log", [&](std::string_view v) { options.logFile = v; return !v.empty(); }},
     };
-    const std::map<std::string_view, bool *> flags = {
+    std::map<std::string_view, bool *> flags = {
         {"--quiet", &options.quiet}, {"--new-firmware", &options.newFirmware}, {"--no-second", &options.noSecond}, {"--dump", &options.dump}, {"--help", &options.help}, {"-h", &options.help}};
+    AddAdapterOptions(valued, flags, options);
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

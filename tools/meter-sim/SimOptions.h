@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimAdapters.h"
+
 #include <QDateTime>
 
 #include <cstdint>
@@ -64,6 +66,9 @@ struct TSimOptions {
 
     std::vector<TFaultRule> faults;
     int splitPauseMs = 200;
+
+    TModemOptions modem;
+    TKeld030Options keld030;
 
     std::string logFile;
     bool quiet = false;

@@ -2,6 +2,7 @@
 // port, so that readings can be tried and tested without hardware.
 
 #include "MeterModel.h"
+#include "SimAdapters.h"
 #include "SimDevice.h"
 #include "SimFaults.h"
 #include "SimLine.h"
@@ -56,8 +57,7 @@ int Run(const TSimOptions &options)
         return 1;
     }
     std::string error;
-    const std::unique_ptr<TSimLine> line =
-        options.tcpPort ? TSimLine::ListenTcp(*options.tcpPort, error) : TSimLine::OpenPty(options.link, error);
+    const std::unique_ptr<TSimLine> line = OpenLine(options, log, error);
     if (!line) {
         std::fprintf(stderr, "nivar-meter-sim: %s\n", error.c_str());
         return 1;
