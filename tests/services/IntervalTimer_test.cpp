@@ -3,6 +3,7 @@
 #include "storage/SqlText.h"
 
 #include "SimProcess.h"
+#include "support/Loopback.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
 #include "support/TestWait.h"
@@ -20,6 +21,11 @@ protected:
     void AddMeter(qint64 id, const TSimProcess &sim, int kind = 1)
     {
         AddMeter(id, 1, QStringLiteral("COMPORT"), QuotedStr(sim.Line()), kind);
+    }
+    // A GLT-2 meter at bus address 1 on TCP/IP at the local port.
+    void AddTcpMeter(qint64 id, quint16 port)
+    {
+        AddMeter(id, 3, QStringLiteral("IP4PORT, IP4ADRES"), QStringLiteral("%1, '127.0.0.1'").arg(port));
     }
     void AddMeter(qint64 id, int lineType, const QString &column, const QString &value, int kind = 1)
     {
@@ -46,9 +52,11 @@ protected:
 
 TEST_F(IntervalTimerTest, AScheduledMeterIsReadInTheBackgroundAndEachDateIsStoredOnce)
 {
-    TSimProcess sim({"--model", "glt2", "--now", "2024-02-28 14:23", "--days", "3", "--hours", "4"});
+    const std::uint16_t port = TLoopback::FreePort();
+    TSimProcess sim({"--tcp", QString::number(port), "--model", "glt2", "--now", "2024-02-28 14:23", "--days", "3",
+                     "--hours", "4"});
     ASSERT_TRUE(sim.Running());
-    AddMeter(kMeter, sim);
+    AddTcpMeter(kMeter, port);
     EveryMinute(kMeter);
 
     FTimer.start();   // the first run counts the minute periods at once
