@@ -38,6 +38,13 @@ protected:
     {
         FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO INTERVALS (CID, PERIOD, PERIOD_H, PERIOD_M) VALUES (%1, 1, 0, 1);").arg(id));
     }
+    // Queues meters as the main window's command does.
+    void Queue(std::initializer_list<qint64> ids)
+    {
+        for (qint64 id : ids)
+            FTimer.AddCounter(id);
+        FTimer.StartRead();
+    }
     // Waits until everything handed over is read.
     bool Done() { return WaitFor([&] { return FTimer.Idle(); }, 120000); }
     QString Rows(const char *table, const char *what = "COUNT(*)")
@@ -83,8 +90,7 @@ TEST_F(IntervalTimerTest, AGlt2V3MeterIsReadWithItsOwnProtocolAndStoredInItsTabl
     AddMeter(kMeter, sim, 7);
     FTimer.start();
     for (int reading = 0; reading < 2; ++reading) {
-        FTimer.AddCounter(kMeter);
-        FTimer.StartRead();
+        Queue({kMeter});
         ASSERT_TRUE(Done());
     }
     EXPECT_EQ(Rows("GLT2V3DATA"), QStringLiteral("2"));   // current values: one row a reading
@@ -103,9 +109,7 @@ TEST_F(IntervalTimerTest, QueueEntriesThatCannotBeReadAreLoggedAndTheNextMeterIs
     FTimer.start();
     ASSERT_TRUE(Done());   // nothing is scheduled
 
-    for (qint64 id : {999, 8, 9, kMeter})
-        FTimer.AddCounter(id);
-    FTimer.StartRead();
+    Queue({999, 8, 9, kMeter});
     ASSERT_TRUE(Done());
     EXPECT_TRUE(FLog.Contains(QStringLiteral("Прибор с кодом 999 не найден: чтение пропущено.")));
     EXPECT_TRUE(FLog.Contains(QStringLiteral("Окончено чтение даных по прибору \"Котельная 8")));
@@ -120,8 +124,7 @@ TEST_F(IntervalTimerTest, StoppingEndsTheReadingInProgress)
     ASSERT_TRUE(sim.Running());
     AddMeter(kMeter, sim);
     FTimer.start();
-    FTimer.AddCounter(kMeter);
-    FTimer.StartRead();
+    Queue({kMeter});
     ASSERT_TRUE(WaitFor([&] { return Rows("GLT2DAYSDATA") != QStringLiteral("0"); }, 60000));
     FTimer.Stop();
     EXPECT_TRUE(FTimer.isFinished());
