@@ -3,6 +3,7 @@
 #include "storage/SqlText.h"
 
 #include "SimProcess.h"
+#include "support/Loopback.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
 #include "support/TestWait.h"
@@ -21,6 +22,11 @@ protected:
     {
         AddMeter(id, 1, QStringLiteral("COMPORT"), QuotedStr(sim.Line()), kind);
     }
+    // A GLT-2 meter at bus address 1 on TCP/IP at the local port.
+    void AddTcpMeter(qint64 id, quint16 port)
+    {
+        AddMeter(id, 3, QStringLiteral("IP4PORT, IP4ADRES"), QStringLiteral("%1, '127.0.0.1'").arg(port));
+    }
     void AddMeter(qint64 id, int lineType, const QString &column, const QString &value, int kind = 1)
     {
         FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO COUNTER (ID, NODE, TYPE, NAME, NUMBER, ADDRESS, PARITY, DATABITS, "
@@ -31,6 +37,13 @@ protected:
     void EveryMinute(qint64 id)
     {
         FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO INTERVALS (CID, PERIOD, PERIOD_H, PERIOD_M) VALUES (%1, 1, 0, 1);").arg(id));
+    }
+    // Queues meters as the main window's command does.
+    void Queue(std::initializer_list<qint64> ids)
+    {
+        for (qint64 id : ids)
+            FTimer.AddCounter(id);
+        FTimer.StartRead();
     }
     // Waits until everything handed over is read.
     bool Done() { return WaitFor([&] { return FTimer.Idle(); }, 120000); }
@@ -46,9 +59,11 @@ protected:
 
 TEST_F(IntervalTimerTest, AScheduledMeterIsReadInTheBackgroundAndEachDateIsStoredOnce)
 {
-    TSimProcess sim({"--model", "glt2", "--now", "2024-02-28 14:23", "--days", "3", "--hours", "4"});
+    const std::uint16_t port = TLoopback::FreePort();
+    TSimProcess sim({"--tcp", QString::number(port), "--model", "glt2", "--now", "2024-02-28 14:23", "--days", "3",
+                     "--hours", "4"});
     ASSERT_TRUE(sim.Running());
-    AddMeter(kMeter, sim);
+    AddTcpMeter(kMeter, port);
     EveryMinute(kMeter);
 
     FTimer.start();   // the first run counts the minute periods at once
@@ -75,8 +90,7 @@ TEST_F(IntervalTimerTest, AGlt2V3MeterIsReadWithItsOwnProtocolAndStoredInItsTabl
     AddMeter(kMeter, sim, 7);
     FTimer.start();
     for (int reading = 0; reading < 2; ++reading) {
-        FTimer.AddCounter(kMeter);
-        FTimer.StartRead();
+        Queue({kMeter});
         ASSERT_TRUE(Done());
     }
     EXPECT_EQ(Rows("GLT2V3DATA"), QStringLiteral("2"));   // current values: one row a reading
@@ -95,9 +109,7 @@ TEST_F(IntervalTimerTest, QueueEntriesThatCannotBeReadAreLoggedAndTheNextMeterIs
     FTimer.start();
     ASSERT_TRUE(Done());   // nothing is scheduled
 
-    for (qint64 id : {999, 8, 9, kMeter})
-        FTimer.AddCounter(id);
-    FTimer.StartRead();
+    Queue({999, 8, 9, kMeter});
     ASSERT_TRUE(Done());
     EXPECT_TRUE(FLog.Contains(QStringLiteral("Прибор с кодом 999 не найден: чтение пропущено.")));
     EXPECT_TRUE(FLog.Contains(QStringLiteral("Окончено чтение даных по прибору \"Котельная 8")));
@@ -112,8 +124,7 @@ TEST_F(IntervalTimerTest, StoppingEndsTheReadingInProgress)
     ASSERT_TRUE(sim.Running());
     AddMeter(kMeter, sim);
     FTimer.start();
-    FTimer.AddCounter(kMeter);
-    FTimer.StartRead();
+    Queue({kMeter});
     ASSERT_TRUE(WaitFor([&] { return Rows("GLT2DAYSDATA") != QStringLiteral("0"); }, 60000));
     FTimer.Stop();
     EXPECT_TRUE(FTimer.isFinished());
