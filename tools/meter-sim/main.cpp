@@ -51,12 +51,10 @@ void SendAnswer(TSimLine &line, TPacer &pacer, TSimLog &log, const TSimFaults::T
     log.Sent(bytes.subspan(wire.splitAt), "the rest, after " + std::to_string(splitPauseMs) + " ms");
 }
 
-// Plays one device on its line until asked to stop.
-void Play(const TSimOptions &options, TSimLine &line, TSimLog &log)
+// Plays one device on its line until asked to stop; settings are the line's
+// as it was opened.
+void Play(const TSimOptions &options, TSimLine &line, std::string settings, TSimLog &log)
 {
-    // Taken before the program can know where to connect, so that its
-    // first settings show as a change.
-    std::string settings = line.Settings();
     const std::unique_ptr<TMeterModel> model = MakeModel(options);
     TSimDevice device(options, *model, log);
     TSimFaults faults(options.faults);
@@ -92,6 +90,9 @@ int Run(const TSimOptions &options)
     const int count = options.keld030.host.empty() ? 1 : options.keld030.count;
     std::vector<TSimOptions> devices(std::size_t(count), options);
     std::vector<std::unique_ptr<TSimLine>> lines;
+    // Taken before the program can know where to connect, so that its
+    // first settings show as a change.
+    std::vector<std::string> settings;
     for (int n = 0; n < count; ++n) {
         devices[std::size_t(n)].serialOffset = std::uint32_t(n);
         std::string error;
@@ -100,14 +101,16 @@ int Run(const TSimOptions &options)
             std::fprintf(stderr, "nivar-meter-sim: %s\n", error.c_str());
             return 1;
         }
+        settings.push_back(lines.back()->Settings());
     }
     std::printf("%s\n", lines.front()->Name().c_str());
     std::fflush(stdout);
 
     std::vector<std::thread> players;
     for (int n = 1; n < count; ++n)
-        players.emplace_back(Play, std::cref(devices[std::size_t(n)]), std::ref(*lines[std::size_t(n)]), std::ref(log));
-    Play(devices.front(), *lines.front(), log);
+        players.emplace_back(Play, std::cref(devices[std::size_t(n)]), std::ref(*lines[std::size_t(n)]),
+                             settings[std::size_t(n)], std::ref(log));
+    Play(devices.front(), *lines.front(), settings.front(), log);
     for (std::thread &player : players)
         player.join();
     log.Totals();
