@@ -10,7 +10,13 @@
 // SIGTERM, SIGINT and SIGHUP end the event loop, so that the window closes
 // as usual and the database is detached before the process ends (a
 // collector stopped by its service manager loses nothing).
-class TApplication : public QApplication {
+// Takes the stop signals before the application object starts any thread.
+class TStopSignals {
+protected:
+    TStopSignals();
+};
+
+class TApplication : private TStopSignals, public QApplication {
 public:
     TApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
