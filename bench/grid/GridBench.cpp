@@ -1,12 +1,16 @@
 // Loading a large hourly table into the GLT-2 view's grid: 100,000 rows of
 // 30 columns (19 stored, 11 computed), filter off, up to a model ready to
-// paint. Reports the time and the memory the loaded rows take.
+// paint, with the time and the memory the loaded rows take; and building
+// the chart of the same table.
 
 #include "core/FieldNames.h"
 #include "core/TableKinds.h"
 #include "storage/InterbaseDB.h"
+#include "services/FieldsInfo.h"
+#include "services/Glt2GridRows.h"
 #include "support/BenchDatabase.h"
 #include "support/QtBenchMain.h"
+#include "views/Glt2Chart.h"
 #include "views/Glt2GridModel.h"
 #include "views/Glt2WorkerForm.h"
 
@@ -75,7 +79,7 @@ void LoadHourlyGrid(benchmark::State &state)
     view.SetTable(tkHours);
     long rowsKb = 0;
     for (auto _ : state) {
-        view.Model()->Clear();
+        view.Model()->Reset({}, {}, {}, tkHours);   // measure the rows from nothing
         const long before = ResidentKb();
         view.LoadGridData();
         rowsKb = ResidentKb() - before;
@@ -88,6 +92,27 @@ void LoadHourlyGrid(benchmark::State &state)
     state.counters["peak_RSS_MB"] = double(ResidentKb()) / 1024;
 }
 BENCHMARK(LoadHourlyGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same table as a chart: 29 lines of 100,000 points.
+void BuildHourlyChart(benchmark::State &state)
+{
+    TInterbaseDB &db = GridDatabase();
+    TGlt2GridModel model;
+    TFieldInfoCollection fields;
+    LoadFieldsInfo(db, 88, tkHours, fields);
+    TGridCodes codes;
+    QList<TFieldInfo> columns;
+    for (const TFieldInfo &f : fields) {
+        columns << f;
+        codes.Note(f);
+    }
+    model.Reset(LoadGlt2Rows(db, 88, tkHours, std::nullopt), columns, codes, tkHours);
+    TGlt2Chart chart;
+    for (auto _ : state)
+        chart.Build(model, QStringLiteral("grid"), db);
+    state.counters["lines"] = double(chart.chart()->series().size());
+}
+BENCHMARK(BuildHourlyChart)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -28,8 +28,6 @@ void TGlt2GridModel::Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> col
     endResetModel();
 }
 
-void TGlt2GridModel::Clear() { Reset({}, {}, {}, FKind); }
-
 void TGlt2GridModel::RenameColumns()
 {
     for (int c = 0; c < FColumns.size(); ++c)

@@ -18,7 +18,6 @@ public:
     // rows in the order the statement delivered them (newest first);
     // columns are the shown descriptions in order.
     void Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> columns, const TGridCodes &codes, int kind);
-    void Clear();
     // Captions again, after the units of the settings changed.
     void RenameColumns();
 
