@@ -4,7 +4,7 @@
 //     wire time of all its telegrams both ways.
 //   Unlimited: at the pseudo terminal's own speed; records delivered per second.
 
-#include "protocols/Glt2.h"
+#include "protocols/glt2/Glt2.h"
 
 #include "BenchReading.h"
 #include "SimProcess.h"

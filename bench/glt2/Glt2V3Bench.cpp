@@ -3,7 +3,7 @@
 // each as two telegrams. Argument: 0 old firmware, 1 new (its answers are
 // checksummed and waited for by their frame length).
 
-#include "protocols/Glt2V3Device.h"
+#include "protocols/glt2v3/Glt2V3Device.h"
 
 #include "BenchReading.h"
 #include "SimProcess.h"

@@ -3,16 +3,16 @@
 // paint, with the time and the memory the loaded rows take; and building
 // the chart of the same table.
 
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "core/TableKinds.h"
 #include "storage/InterbaseDB.h"
 #include "services/FieldsInfo.h"
-#include "services/Glt2GridRows.h"
+#include "services/glt2/Glt2GridRows.h"
 #include "support/BenchDatabase.h"
 #include "support/QtBenchMain.h"
-#include "views/Glt2Chart.h"
-#include "views/Glt2GridModel.h"
-#include "views/Glt2WorkerForm.h"
+#include "views/glt2/Glt2Chart.h"
+#include "views/glt2/Glt2GridModel.h"
+#include "views/glt2/Glt2WorkerForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

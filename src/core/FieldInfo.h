@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The channel bit of the column at position n of a reading table (FIELDINFO.FTYPE).
+inline constexpr std::int64_t FieldBit(int position) { return std::int64_t(1) << position; }
+
 // The description of one column of a meter's stored table.
 struct TFieldInfo {
     std::int64_t fType = 0;       // channel mask; 2 for a computed column

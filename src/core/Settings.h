@@ -9,14 +9,14 @@
 
 enum TEType { etMWh, etGk, etGj };
 enum TWType { wtM3, wtT };
-enum TTType { ttHour, ttDay };
+enum TTimeUnit { tuHour, tuDay };
 enum TVWType { tvM3, tvT };
 
 // Display and service settings (the row of OPT).
 struct TOpt {
     TEType EType = etGk;
     TWType WType = wtM3;
-    TTType TType = ttHour;
+    TTimeUnit TType = tuHour;
     TVWType VWType = tvM3;
     std::uint8_t fTruncall = 2;   // decimals of the general number format, 0..2
     std::uint8_t eTruncall = 2;   // decimals of energies, volumes, masses, pressures, 0..5
@@ -53,7 +53,7 @@ void SetGlt2Opt(const TGLT2Opt &opt);
 // "#,##0" followed by "." and as many zeros as decimals, when above 0.
 QString NumberFormat(int decimals);
 
-// Names of the energy units (by TEType) and of the time bases (by TTType).
+// Names of the energy units (by TEType) and of the time bases (by TTimeUnit).
 QStringList EnergyUnitNames();
 QStringList TimeUnitNames();
 // The ordinal of a unit name by exact comparison; 0 when unknown.

@@ -2,17 +2,6 @@
 
 #include "core/LanguageManager.h"
 
-QString Glt2TableName(int kind)
-{
-    switch (kind) {
-    case tkDays: return QStringLiteral("GLT2DAYSDATA");
-    case tkHours: return QStringLiteral("GLT2HOURSDATA");
-    case tkDayErrors: return QStringLiteral("GLT2DATEERRORS");
-    case tkHourErrors: return QStringLiteral("GLT2HOURSERRORS");
-    default: return QStringLiteral("GLT2REALDATA");
-    }
-}
-
 QString TableCaption(int kind)
 {
     switch (kind) {

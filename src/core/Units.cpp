@@ -36,7 +36,7 @@ double DisplayDivisor(std::uint8_t code, int energyUnit, const double (&mwh)[3])
 {
     static constexpr double gj[3] = {3.6, 4.1868, 1};
     if (StoredInSeconds(code))
-        return Opt().TType == ttDay ? 86400 : 3600;
+        return Opt().TType == tuDay ? 86400 : 3600;
     if (energyUnit < 0 || energyUnit > 2)
         return 1;
     if (StoredInMWh(code))

@@ -7,13 +7,13 @@
 #include "core/Settings.h"
 
 const TGlt2Archive kGlt2Days = {
-    kReadDays, kReadDayErrors, slDays, ttDays, ttDayErrors,
+    kReadDays, kReadDayErrors, slDays, tkDays, tkDayErrors,
     [] { return Tr("gltStartDay", QStringLiteral("Чтение дневных данных по прибору \"")); },
     [] { return Tr("gltStopDay", QStringLiteral("Чтение дневных данных окончено по прибору \"")); },
 };
 
 const TGlt2Archive kGlt2Hours = {
-    kReadHours, kReadHourErrors, slHours, ttHours, ttHourErrors,
+    kReadHours, kReadHourErrors, slHours, tkHours, tkHourErrors,
     [] { return Tr("gltStartHour", QStringLiteral("Чтение почасовых данных по прибору \"")); },
     [] { return Tr("gltStopHour", QStringLiteral("Чтение почасовых данных данных окончено по прибору \"")); },
 };

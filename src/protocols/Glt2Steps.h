@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TableKinds.h"
+
 #include <QString>
 
 class TAbstructCounter;
@@ -19,8 +21,6 @@ inline constexpr int kReadHourErrors = 16;
 // Selectors (SND_UD, CI 0x50) of what the device delivers next.
 enum TGlt2Selector : std::uint8_t { slCurrent = 16, slDays = 19, slHours = 20, slConfig = 22 };
 
-// Kinds of the records a reading delivers.
-enum TTableType : std::uint16_t { ttCurrent = 1, ttDays = 2, ttHours = 3, ttDayErrors = 4, ttHourErrors = 5 };
 
 // One archive: the settings bits that ask for it, its selector, the kinds of
 // its data and error records, and the messages around its loop.

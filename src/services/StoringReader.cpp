@@ -2,10 +2,10 @@
 
 #include "core/LogThread.h"
 #include "core/NumberText.h"
-#include "protocols/Glt2.h"
-#include "protocols/Glt2V3Device.h"
-#include "services/Glt2Store.h"
-#include "services/Glt2V3Store.h"
+#include "protocols/glt2/Glt2.h"
+#include "protocols/glt2v3/Glt2V3Device.h"
+#include "services/glt2/Glt2Store.h"
+#include "services/glt2v3/Glt2V3Store.h"
 #include "storage/MeterLookups.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #include "shell/LineStylesPage.h"
 
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "core/LanguageManager.h"
 #include "views/StoredColor.h"
 

@@ -130,7 +130,7 @@ QWidget *TOption::UnitsPage()
     (new QVBoxLayout(logging))->addWidget(FFullLog);
 
     connect(FEnergy, &QComboBox::currentIndexChanged, this, [this](int i) { FOpt.EType = TEType(i); Changed(); });
-    connect(FTime, &QComboBox::currentIndexChanged, this, [this](int i) { FOpt.TType = TTType(i); Changed(); });
+    connect(FTime, &QComboBox::currentIndexChanged, this, [this](int i) { FOpt.TType = TTimeUnit(i); Changed(); });
     connect(FRound, &QSpinBox::valueChanged, this, [this](int v) { FOpt.fTruncall = std::uint8_t(v); Changed(); });
     connect(FRoundE, &QSpinBox::valueChanged, this, [this](int v) { FOpt.eTruncall = std::uint8_t(v); Changed(); });
     connect(FNewestFirst, &QRadioButton::toggled, this, [this](bool on) { FOpt.SortMode = on ? 1 : 2; Changed(); });

@@ -3,6 +3,7 @@
 #include "core/DateText.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "storage/CounterDB.h"
 #include "storage/CounterRows.h"
 #include "storage/SqlText.h"

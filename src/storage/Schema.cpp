@@ -1,6 +1,6 @@
 #include "storage/Schema.h"
 
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
 #include "storage/DatabaseError.h"

@@ -1,7 +1,7 @@
 #include "storage/SchemaUpgrade.h"
 
-#include "core/FieldNames.h"
-#include "core/Glt2V3Names.h"
+#include "storage/glt2/Glt2Tables.h"
+#include "storage/glt2v3/Glt2V3Tables.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "storage/CounterDB.h"

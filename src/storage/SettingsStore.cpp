@@ -12,7 +12,7 @@ void LoadSettings(TCounterDB &db)
         if (!q->Eof()) {
             opt.EType = TEType(q->FieldByName("ETYPE").AsSmallInt());
             opt.WType = TWType(q->FieldByName("WTYPE").AsSmallInt());
-            opt.TType = TTType(q->FieldByName("TTYPE").AsSmallInt());
+            opt.TType = TTimeUnit(q->FieldByName("TTYPE").AsSmallInt());
             opt.VWType = TVWType(q->FieldByName("VWTYPE").AsSmallInt());
             opt.fTruncall = std::uint8_t(q->FieldByName("FTRUNC").AsInteger());
             opt.eTruncall = std::uint8_t(q->FieldByName("ETRUNC").AsInteger());

@@ -1,7 +1,7 @@
 #include "views/CbVisibles.h"
 
 #include "core/ColumnCaption.h"
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "core/LanguageManager.h"
 #include "core/TableKinds.h"
 #include "views/ViewHelp.h"

@@ -1,7 +1,7 @@
 #include "views/CounterForm.h"
 
 #include "core/MeterKinds.h"
-#include "views/Glt2WorkerForm.h"
+#include "views/glt2/Glt2WorkerForm.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "core/ColumnCaption.h"
 #include "core/ComputedColumns.h"
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
 

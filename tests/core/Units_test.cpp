@@ -1,4 +1,4 @@
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "core/NumberText.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
@@ -19,7 +19,7 @@ protected:
         SetOpt(FSaved);
         QLocale::setDefault(QLocale::c());
     }
-    void Use(TEType energy, TTType time, int fDecimals = 2, int eDecimals = 2)
+    void Use(TEType energy, TTimeUnit time, int fDecimals = 2, int eDecimals = 2)
     {
         TOpt opt;
         opt.EType = energy;
@@ -47,7 +47,7 @@ TEST_F(UnitsTest, DecimalDivisorsIgnoreTheEnergyUnit)
 
 TEST_F(UnitsTest, DisplayDivisorsFollowTheUnits)
 {
-    Use(etGk, ttHour);
+    Use(etGk, tuHour);
     const struct {
         int code, unit;
         double glt2, glt2k;
@@ -60,13 +60,13 @@ TEST_F(UnitsTest, DisplayDivisorsFollowTheUnits)
         EXPECT_DOUBLE_EQ(GetCoef(std::uint8_t(c.code), false, c.unit), c.glt2) << c.code << "/" << c.unit;
         EXPECT_DOUBLE_EQ(GetCoefK(std::uint8_t(c.code), false, c.unit), c.glt2k) << c.code << "/" << c.unit;
     }
-    Use(etGk, ttDay);
+    Use(etGk, tuDay);
     EXPECT_DOUBLE_EQ(GetCoef(116, false, 1), 86400);
 }
 
 TEST_F(UnitsTest, UnitTexts)
 {
-    Use(etGj, ttDay);
+    Use(etGj, tuDay);
     const struct {
         int code;
         const char *text;
@@ -81,12 +81,12 @@ TEST_F(UnitsTest, UnitTexts)
 TEST_F(UnitsTest, NumberTexts)
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    Use(etGk, ttHour, 2, 0);
+    Use(etGk, tuHour, 2, 0);
     EXPECT_EQ(FormatF(1234.567), QStringLiteral("1\u00A0234,57"));
     EXPECT_EQ(FormatF(-0.004), QStringLiteral("0,00"));
     EXPECT_EQ(FormatE(2.5), QStringLiteral("3"));
     QLocale::setDefault(QLocale::c());
-    Use(etGk, ttHour, 1, 3);
+    Use(etGk, tuHour, 1, 3);
     EXPECT_EQ(FormatF(1234.56), QStringLiteral("1,234.6"));
     EXPECT_EQ(FormatE(0.1235), QStringLiteral("0.124"));
 

@@ -1,4 +1,4 @@
-#include "protocols/Glt2Config.h"
+#include "protocols/glt2/Glt2Config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocols/Glt2Decode.h"
+#include "protocols/glt2/Glt2Decode.h"
 
 #include "SplitTelegram.h"
 

@@ -1,7 +1,7 @@
 // A GLT-2 reading over each line that is not a direct serial line: through
 // a modem, over TCP/IP and through a KELD-030 adapter.
 
-#include "protocols/Glt2.h"
+#include "protocols/glt2/Glt2.h"
 
 #include "acquisition/KELD030Net.h"
 #include "core/Settings.h"

@@ -1,4 +1,4 @@
-#include "protocols/Glt2.h"
+#include "protocols/glt2/Glt2.h"
 
 #include "support/CounterRun.h"
 #include "support/ReadingTest.h"

@@ -1,4 +1,4 @@
-#include "protocols/Glt2V3Device.h"
+#include "protocols/glt2v3/Glt2V3Device.h"
 
 #include "core/Settings.h"
 #include "SimProcess.h"

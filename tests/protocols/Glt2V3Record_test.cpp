@@ -1,5 +1,5 @@
-#include "protocols/Glt2V3Record.h"
-#include "protocols/Glt3Config.h"
+#include "protocols/glt2v3/Glt2V3Record.h"
+#include "protocols/glt2v3/Glt3Config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "core/NumberText.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
 #include "services/FieldsInfo.h"
-#include "services/Glt2CellText.h"
-#include "services/Glt2GridRows.h"
+#include "services/glt2/Glt2CellText.h"
+#include "services/glt2/Glt2GridRows.h"
 #include "storage/CounterDB.h"
 
 #include "support/TestDatabase.h"

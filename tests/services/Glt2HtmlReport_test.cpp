@@ -1,6 +1,6 @@
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "core/NumberText.h"
-#include "services/Glt2HtmlReport.h"
+#include "services/glt2/Glt2HtmlReport.h"
 #include "services/HtmlReportFile.h"
 #include "storage/CounterDB.h"
 

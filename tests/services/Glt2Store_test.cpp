@@ -1,5 +1,5 @@
-#include "core/FieldNames.h"
-#include "services/Glt2Store.h"
+#include "storage/glt2/Glt2Tables.h"
+#include "services/glt2/Glt2Store.h"
 #include "storage/CounterDB.h"
 
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "services/Glt2V3Store.h"
+#include "services/glt2v3/Glt2V3Store.h"
 #include "storage/CounterDB.h"
 
 #include "support/TestDatabase.h"

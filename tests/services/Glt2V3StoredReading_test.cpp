@@ -1,7 +1,7 @@
 // A whole reading of the simulated GLT-2 V3, stored as a view stores it.
 
-#include "protocols/Glt2V3Device.h"
-#include "services/Glt2V3Store.h"
+#include "protocols/glt2v3/Glt2V3Device.h"
+#include "services/glt2v3/Glt2V3Store.h"
 #include "storage/CounterDB.h"
 
 #include "core/Settings.h"

@@ -14,7 +14,7 @@ TEST(Settings, ANewFileHoldsTheDefaults)
     LoadSettings(file.Db());
     const TOpt opt = Opt();
     EXPECT_EQ(opt.EType, etGk);
-    EXPECT_EQ(opt.TType, ttHour);
+    EXPECT_EQ(opt.TType, tuHour);
     EXPECT_EQ(opt.fTruncall, 2);
     EXPECT_EQ(opt.eTruncall, 2);
     EXPECT_EQ(opt.SortMode, 1);
@@ -34,7 +34,7 @@ TEST(Settings, ANewFileHoldsTheDefaults)
 TEST(Settings, StoredSettingsLoadBackUnchanged)
 {
     TTestDatabase file;
-    const TOpt opt{.EType = etMWh, .WType = wtT, .TType = ttDay, .VWType = tvT, .fTruncall = 0, .eTruncall = 5,
+    const TOpt opt{.EType = etMWh, .WType = wtT, .TType = tuDay, .VWType = tvT, .fTruncall = 0, .eTruncall = 5,
                    .Lang = QStringLiteral("O'Brien's"), .SortMode = 2, .KELDPort = 4001, .FullLog = true,
                    .RealCalc = true};
     const TGLT2Opt glt2{.Reads = 1 | 8 | 16, .COMPort = QStringLiteral("/dev/ttyS3"), .parity = prEven,

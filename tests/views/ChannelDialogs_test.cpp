@@ -1,4 +1,4 @@
-#include "core/FieldNames.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "storage/CounterDB.h"
 #include "views/CbVisibles.h"
 #include "views/ColorButton.h"

@@ -1,7 +1,7 @@
 #include "core/ReadingActive.h"
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
-#include "views/Glt2WorkerForm.h"
+#include "views/glt2/Glt2WorkerForm.h"
 
 #include "SimProcess.h"
 #include "support/SerialMeter.h"

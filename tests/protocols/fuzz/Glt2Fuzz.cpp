@@ -3,7 +3,7 @@
 // gives a record whose mask names only fields it filled, or refuses with
 // EGlt2Decode; nothing else may happen.
 
-#include "protocols/Glt2Decode.h"
+#include "protocols/glt2/Glt2Decode.h"
 
 #include "mbus/MBus.h"
 

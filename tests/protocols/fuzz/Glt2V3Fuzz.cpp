@@ -4,8 +4,8 @@
 // either fills the record with counters inside their bits or refuses a
 // short block; a date is valid or invalid; nothing else may happen.
 
-#include "protocols/Glt2V3Record.h"
-#include "protocols/Glt3Config.h"
+#include "protocols/glt2v3/Glt2V3Record.h"
+#include "protocols/glt2v3/Glt3Config.h"
 
 #include <algorithm>
 #include <cstring>

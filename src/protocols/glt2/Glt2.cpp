@@ -1,0 +1,193 @@
+#include "protocols/glt2/Glt2.h"
+
+#include "protocols/glt2/Glt2Decode.h"
+
+#include "core/DateText.h"
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
+#include "core/Settings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kAttempts = 5;
+constexpr int kPollMs = 50;
+constexpr int kUndatedLimit = 5;   // more undated answers in a row end the loop
+constexpr int kConfigOffset = 14;  // of the block in the configuration answer's user data
+
+QString DeliveredText(std::uint16_t tableType)
+{
+    switch (tableType) {
+    case tkDays: return Tr("gltReadDay", QStringLiteral("Обработаны дневные данные за"));
+    case tkHours: return Tr("gltReadHour", QStringLiteral("Обработаны почасовые данные за"));
+    case tkDayErrors: return Tr("gltErrDay", QStringLiteral("Обработаны дневные ошибки за"));
+    case tkHourErrors: return Tr("gltErrHour", QStringLiteral("Обработаны почасовые ошибки за"));
+    default: return Tr("gltReadReal", QStringLiteral("Обработаны текущие данные на"));
+    }
+}
+
+} // namespace
+
+TGlt2::TGlt2(int transportCode) : TAbstructCounter(transportCode), FSplit(std::make_unique<TDataVariable>()) {}
+
+TGlt2::~TGlt2() = default;
+
+void TGlt2::SetAddDataCallBack(TOnAddData callback, QObject *receiver)
+{
+    OnAddData = std::move(callback);
+    FAddDataReceiver = receiver;
+    FAddDataBound = receiver != nullptr;
+}
+
+int TGlt2::WaitAnswer(int expectedLength)
+{
+    return WaitFixedAnswer(expectedLength, kPollMs);
+}
+
+bool TGlt2::LinkReset()
+{
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        NewFrame(mfShort, kMBusSndNke);
+        if (Exchange() != -1)
+            return true;
+    }
+    return false;
+}
+
+int TGlt2::ReadRealData()
+{
+    Glt2CurrentStep(MeterTag(), [this] {
+        FTableType = tkReal;
+        LinkReset();
+        SelectData(kSelectConfig);
+        ReadConfig();
+        SelectData(kSelectCurrent);
+        DataFetch();
+    });
+    return 0;
+}
+
+void TGlt2::ReadConfig()
+{
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        NewFrame(mfShort, kMBusReqUd2);
+        if (Exchange() == -1)
+            continue;
+        if (MBus->FFrame.dl >= kConfigOffset + TGLT2Config::kSize)
+            std::memcpy(FConfigData.Raw.data(), MBus->FFrame.UD + kConfigOffset, TGLT2Config::kSize);
+        else
+            Log().AddAdministratorStr(QStringLiteral("configuration answer too short: %1 bytes").arg(MBus->FFrame.dl));
+        return;
+    }
+}
+
+void TGlt2::ReadDayData() { ReadArchive(kGlt2Days); }
+
+void TGlt2::ReadHourData() { ReadArchive(kGlt2Hours); }
+
+void TGlt2::ReadArchive(const TGlt2Archive &archive)
+{
+    // Data and error requests alternate; the error request moves the device
+    // one record back.
+    Glt2ArchiveStep(*this, archive, MeterTag(), [this, &archive] {
+        FTableType = archive.dataType;
+        DataFetch();
+        if (!FStopLoop) {
+            FTableType = archive.errorType;
+            ErrorFetch();
+        }
+    });
+}
+
+void TGlt2::DataFetch()
+{
+    const int reads = Glt2Opt().Reads;
+    const bool permitted = (reads & kReadCurrent) || ((reads & kReadDays) && FTableType == tkDays)
+                        || ((reads & kReadHours) && FTableType == tkHours);
+    bool answered = false;
+    for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt) {
+        NewFrame(mfShort, kMBusReqUd2);
+        answered = Exchange() != -1;
+        if (answered && permitted) {
+            ProcessAnswer();
+            return;
+        }
+    }
+    if (!answered && !Terminated()) {
+        Log().Add(Tr("glErrorRead", QStringLiteral("Общая ошибка чтения прибора \"")) + MeterTag());
+        FError = true;
+        StopRead();
+    }
+}
+
+void TGlt2::ErrorFetch()
+{
+    const int reads = Glt2Opt().Reads;
+    const bool permitted = ((reads & kReadDayErrors) && FTableType == tkDayErrors)
+                        || ((reads & kReadHourErrors) && FTableType == tkHourErrors);
+    for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt) {
+        NewFrame(mfShort, kMBusReqUd2Fcb);
+        if (Exchange() == -1)
+            continue;
+        if (permitted)
+            ProcessAnswer();
+        return;
+    }
+}
+
+void TGlt2::ProcessAnswer()
+{
+    // Without a receiver the rules still apply: they are what ends a loop.
+    TGLT2RealRec record;
+    const int split = MBus->FFrame.typef == mfLong ? MBus->DataVariableParse(*FSplit) : spShortHeader;
+    if (split == spComplete)
+        record = DecodeGlt2(*FSplit, Address(), listP, FTypes);
+    else   // an acknowledgement or a broken telegram makes no record
+        Log().AddAdministratorStr(QStringLiteral("GLT-2 answer not split: %1").arg(split));
+
+    if (record.DandT.isNull()) {
+        if (++stopReadCounter > kUndatedLimit)
+            FStopLoop = true;
+        return;
+    }
+    if (FLastDate.isValid() && record.DandT <= FLastDate) {
+        FStopLoop = true;
+        return;
+    }
+    const TGLT2Opt opt = Glt2Opt();
+    const QTime time = record.DandT.time();
+    if (FTableType == tkDays && FDayCounter >= opt.DayLimit)
+        FStopLoop = true;
+    else if (FTableType == tkDays && time.hour() != 0 && time.minute() != 0)
+        PacketError(record);
+    else if (FTableType == tkHours && time.minute() != 0)
+        PacketError(record);
+    else if (FTableType == tkHours && FHourCounter >= opt.HourLimit)
+        FStopLoop = true;
+    else
+        Deliver(record);
+}
+
+void TGlt2::Deliver(const TGLT2RealRec &record)
+{
+    stopReadCounter = 0;
+    Synchronize([this, &record] {
+        if (OnAddData && (!FAddDataBound || FAddDataReceiver))
+            OnAddData(record, listP, FTableType, FTypes);
+    });
+    Log().Add(DeliveredText(FTableType) + u' ' + DateToSQL(record.DandT) + QStringLiteral(" по прибору \"")
+              + MeterTag());
+    if (FTableType == tkDays)
+        ++FDayCounter;
+    else if (FTableType == tkHours)
+        ++FHourCounter;
+}
+
+void TGlt2::PacketError(const TGLT2RealRec &record)
+{
+    Log().Add(Tr("gltPacketError", QStringLiteral("Ошибка пакета суточных данных.")) + QStringLiteral(" Номер прибора \":[")
+              + record.Number + u']');
+    FStopLoop = true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/FieldInfo.h"
+#include "protocols/glt2/Glt2Record.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The resolution codes of the V1 to V4 and T1 to T4 columns of the shown
+// table, which the V1 − V2 change and the row labels divide by.
+struct TGridCodes {
+    std::uint8_t V1 = 0, V2 = 0, V3 = 0, V4 = 0, T1 = 0, T2 = 0, T3 = 0, T4 = 0;
+    // Notes the code of a column when it is one of those channels.
+    void Note(const TFieldInfo &field);
+};
+
+// The divisor from stored to display units (energy and time units of the settings).
+double DisplayCoef(std::uint8_t code);
+
+// The consumption between a value and its neighbour: a from the row shown
+// above, b from this row. With the oldest row first (sortMode 2) the roles
+// swap, so the result is always newer minus older; a counter that went
+// back has rolled over at the next power of ten above the older value.
+double Difference(double d, double a, double b, int sortMode);
+
+// The error words as the device's service display shows them.
+QString Error1Text(std::uint16_t value);
+QString Error2Text(std::uint16_t value);
+QString Error3Text(std::uint16_t value);
+
+// The text of a grid cell of the column described by field. above is the
+// row shown directly above (the row itself for the top row).
+QString Glt2CellText(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec &above,
+                     const TGridCodes &codes);
+
+// V1 − V2 of a row in display units.
+double V1MinusV2(const TGLT2RealRec &row, const TGridCodes &codes);
+
+// The chart point of a row for the column, if it has one. newer is the
+// neighbouring newer row (nullptr for the newest), which differences need.
+std::optional<double> Glt2ChartValue(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec *newer,
+                                     const TGridCodes &codes);

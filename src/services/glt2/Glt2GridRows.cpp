@@ -1,0 +1,72 @@
+#include "services/glt2/Glt2GridRows.h"
+
+#include "core/DateText.h"
+#include "core/TableKinds.h"
+#include "storage/glt2/Glt2Tables.h"
+#include "storage/CounterDB.h"
+
+#include <algorithm>
+
+namespace {
+
+// The channels each table kind stores, by bit.
+QList<int> KindChannels(int kind)
+{
+    QList<int> bits;
+    const auto range = [&bits](int from, int to) {
+        for (int bit = from; bit <= to; ++bit)
+            bits << bit;
+    };
+    if (kind == tkDayErrors || kind == tkHourErrors) {
+        range(37, 48);   // TSUM1 to T34MIN
+        return bits;
+    }
+    range(1, 10);        // E1 to V5
+    if (kind != tkDays && kind != tkHours)
+        range(11, 18);   // P1 to Q5: current values only
+    range(19, 34);       // T1 to TRUN1
+    if (kind == tkDays || kind == tkHours)
+        bits << 35;      // TRUN2
+    return bits;
+}
+
+QString Statement(std::int64_t cid, int kind, const std::optional<TGridPeriod> &period)
+{
+    const QString t = Glt2TableName(kind);
+    QString sql = QStringLiteral("SELECT * FROM %1 where %1.CID=%2").arg(t).arg(cid);
+    if (period)
+        sql += QStringLiteral(" and %1.DT>='%2' and %1.DT<='%3'").arg(t, DateToSQL(period->From), DateToSQL(period->To));
+    const QString order = t == QLatin1String("GLT2REALDATA") ? QStringLiteral("NPP") : QStringLiteral("DT");
+    return sql + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order);
+}
+
+} // namespace
+
+std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kind,
+                                       const std::optional<TGridPeriod> &period)
+{
+    std::vector<TGLT2RealRec> rows;
+    TSelect q(db, Statement(cid, kind, period));
+    const int dt = q->FieldIndex(QStringLiteral("DT"));
+    QList<std::pair<int, int>> columns;   // channel bit, cursor column
+    for (int bit : KindChannels(kind))
+        if (const int column = q->FieldIndex(Glt2FieldName(bit)); column >= 0)
+            columns.append({bit, column});
+    for (; !q->Eof(); q->Next()) {
+        TGLT2RealRec &row = rows.emplace_back();
+        row.DandT = q->Fields(dt).AsDateTime();
+        for (const auto &[bit, column] : columns)
+            SetChannelValue(row, bit, q->Value(column).toDouble());
+    }
+    return rows;
+}
+
+void SortGlt2Rows(std::vector<TGLT2RealRec> &rows, int sortMode)
+{
+    const auto newer = [](const TGLT2RealRec &a, const TGLT2RealRec &b) { return a.DandT > b.DandT; };
+    const auto older = [](const TGLT2RealRec &a, const TGLT2RealRec &b) { return a.DandT < b.DandT; };
+    if (sortMode == 1)
+        std::stable_sort(rows.begin(), rows.end(), newer);
+    else
+        std::stable_sort(rows.begin(), rows.end(), older);
+}

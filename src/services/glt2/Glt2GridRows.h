@@ -1,0 +1,25 @@
+#pragma once
+
+#include "protocols/glt2/Glt2Record.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class TCounterDB;
+
+// A date filter: rows from From to To, both included.
+struct TGridPeriod {
+    QDateTime From, To;
+};
+
+// The stored rows of a meter's table kind, each in one record (the columns
+// the kind does not have stay 0), newest first as stored. With a period,
+// only the rows dated inside it.
+std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kind,
+                                       const std::optional<TGridPeriod> &period);
+
+// Orders the rows by date: newest first for sort mode 1, oldest first otherwise.
+void SortGlt2Rows(std::vector<TGLT2RealRec> &rows, int sortMode);

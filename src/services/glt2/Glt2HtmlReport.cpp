@@ -1,0 +1,97 @@
+#include "services/glt2/Glt2HtmlReport.h"
+
+#include "core/DateText.h"
+#include "services/glt2/Glt2HtmlSummary.h"
+#include "services/HtmlCells.h"
+
+#include <QLocale>
+
+namespace {
+
+QString Esc(const QString &text) { return text.toHtmlEscaped(); }
+
+QStringList InfoBlock(const QString &text)
+{
+    return {QStringLiteral("<div class=\"info\">"), text, QStringLiteral("</ div>")};
+}
+
+QStringList Head(const TGlt2HtmlPage &page)
+{
+    return {
+        "<html>", "<head>", "  <title>", "Отчет по прибору " + Esc(page.Name), "  </title>",
+        "  <meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1251\" />",
+        "<style>", "td", "  {text-align: right;", "  font-size: 10px;}", ".noborder", "  {border-top:0;",
+        "  border-bottom:0;}", ".info", "  {font-weight:bold;", "  font-size:12px;}", "</style>", "</head>",
+        "<body>",
+    };
+}
+
+QStringList Identity(const TGlt2HtmlPage &page)
+{
+    const QString gap = QStringLiteral("<div class=\"info\">&nbsp;</div>");
+    QStringList lines = InfoBlock("Счетчик: " + Esc(page.Name)) + InfoBlock("Адрес: " + Esc(page.Address))
+        + InfoBlock("Номер: " + Esc(page.Number));
+    lines << gap;
+    lines << InfoBlock(Esc(page.SystemsLine)) << InfoBlock(Esc(page.SchemeLine)) << gap;
+    if (page.Filter) {
+        const QLocale locale;
+        lines << InfoBlock("Список данных за период с " + locale.toString(page.From, QLocale::ShortFormat) + " по "
+                           + locale.toString(page.To, QLocale::ShortFormat));
+    }
+    return lines;
+}
+
+// The grid was loaded one day early; its dates are shown one day later.
+QString NextDay(const QString &dtText)
+{
+    QDateTime dt = QDateTime::fromString(dtText, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(dtText, QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
+    return dt.isValid() ? DateToSQL(dt.addDays(1)) : dtText;
+}
+
+QStringList Grid(const TGlt2HtmlPage &page)
+{
+    QString header = QString::fromLatin1(kHtmlHeaderRow);
+    QString numbers = QStringLiteral("<tr>");
+    for (int c = 0; c < page.Captions.size(); ++c) {
+        header += "<td>" + Esc(UnitModeCaption(page.Captions[c], page.UnitMode)) + "</td>";
+        numbers += HtmlNumberCell(page.Positions.value(c));
+    }
+    QStringList lines{QStringLiteral("<br /><br />"), QString::fromLatin1(kHtmlTable), header + "</tr>",
+                      numbers + "</tr>"};
+    const bool dateFirst = page.Positions.value(0) == 1;
+    for (const QStringList &row : page.Rows) {
+        QString line = QStringLiteral("<tr>");
+        for (int c = 0; c < row.size(); ++c)
+            line += HtmlValueCell(Esc(c == 0 && dateFirst ? NextDay(row[c]) : row[c]));
+        lines << line + "</tr>";
+    }
+    return lines << QStringLiteral("</table>") << QStringLiteral("<br /><br />");
+}
+
+bool ContainsAny(const QString &caption, std::initializer_list<const char *> parts)
+{
+    for (const char *part : parts)
+        if (caption.contains(QLatin1String(part)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString UnitModeCaption(const QString &caption, int mode)
+{
+    QString text = caption;
+    if (mode == 0 && ContainsAny(caption, {"V1", "V2", "V3", "V4", "V5", "V6", "Vp"}))
+        text.replace(u'V', u'M').replace(QStringLiteral("m3"), QStringLiteral("т"));
+    else if (mode == 1 && ContainsAny(caption, {"M1", "M2", "M3", "M4", "M5", "M6", "Mp"}))
+        text.replace(u'M', u'V').replace(QStringLiteral("т"), QStringLiteral("m3"));
+    return text;
+}
+
+QStringList Glt2HtmlLines(const TGlt2HtmlPage &page, TCounterDB &db)
+{
+    return Head(page) + Identity(page) + Grid(page) + Glt2SummaryLines(page, db)
+        + QStringList{QStringLiteral("</table>"), QStringLiteral("</body>"), QStringLiteral("</html>")};
+}

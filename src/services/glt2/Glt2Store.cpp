@@ -1,0 +1,171 @@
+#include "services/glt2/Glt2Store.h"
+
+#include "core/DateText.h"
+#include "storage/glt2/Glt2Tables.h"
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
+#include "core/TableKinds.h"
+#include "core/Units.h"
+#include "storage/CounterDB.h"
+#include "storage/Cursor.h"
+#include "storage/SqlText.h"
+
+#include <QVariantList>
+
+#include <QMap>
+#include <QMutex>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+// The channel masks of the FIELDINFO rows a meter and kind have, read once
+// per connection: storing an archive then costs no look-up per channel.
+class TKnownFields {
+public:
+    std::int64_t Known(TCounterDB &db, qint64 meter, int kind)
+    {
+        const TKey key{db.Serial(), meter, kind};
+        {
+            QMutexLocker lock(&FLock);
+            if (const auto it = FMasks.find(key); it != FMasks.end())
+                return *it;
+        }
+        std::int64_t mask = 0;
+        TSelect q(db, QStringLiteral("SELECT FIELDINFO.FTYPE FROM FIELDINFO WHERE FIELDINFO.CID=%1 AND "
+                                     "FIELDINFO.TABLETYPE=%2;").arg(meter).arg(kind));
+        for (; !q->Eof(); q->Next())
+            mask |= q->Fields(0).AsInt64();
+        QMutexLocker lock(&FLock);
+        FMasks.insert(key, mask);
+        return mask;
+    }
+    void Add(TCounterDB &db, qint64 meter, int kind, std::int64_t bits)
+    {
+        QMutexLocker lock(&FLock);
+        FMasks[TKey{db.Serial(), meter, kind}] |= bits;
+    }
+
+private:
+    using TKey = std::tuple<quint64, qint64, int>;
+    QMutex FLock;
+    QMap<TKey, std::int64_t> FMasks;
+};
+
+TKnownFields &KnownFields()
+{
+    static TKnownFields known;
+    return known;
+}
+
+QString DateLiteral(const QDateTime &dt) { return u'\'' + DateToSQL(dt) + u'\''; }
+
+// The device's number and address become the meter's.
+void TakeNumber(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
+{
+    meter.number = record.Number.left(10);
+    meter.address = record.Address;
+    db.UpdateIBQuery(QStringLiteral("UPDATE COUNTER SET COUNTER.NUMBER=%1, COUNTER.ADDRESS=%2 WHERE COUNTER.ID=%3;")
+                         .arg(QuotedStr(meter.number)).arg(meter.address).arg(meter.ID));
+    Log().Add(Tr("cwUnitDef", QStringLiteral("Определение адреса и номера прибора:"))
+              + Tr("cwAddress", QStringLiteral(" адрес")) + QStringLiteral(" = [%1], ").arg(meter.address)
+              + Tr("cwNumber", QStringLiteral("номер")) + QStringLiteral(" = [%1].").arg(meter.number));
+}
+
+// A current record: the time of the reading, and the device's identity.
+void UpdateMeter(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    db.UpdateIBQuery(QStringLiteral("UPDATE COUNTER SET COUNTER.LASTREAD=%1 WHERE COUNTER.ID=%2")
+                         .arg(DateLiteral(now)).arg(meter.ID));
+    meter.LastRead = now;
+    bool numeric = false;
+    const qlonglong stored = meter.number.toLongLong(&numeric);
+    if (numeric && stored == 0) {
+        TakeNumber(record, meter, db);
+    } else if (meter.number != record.Number) {
+        Log().Add(Tr("cwUnitNumber", QStringLiteral("Номер прибора")) + QStringLiteral(" [") + record.Number
+                  + QStringLiteral("] ") + Tr("cwElseNumber", QStringLiteral("не совпадает с номером в Базе Данных"))
+                  + QStringLiteral(" [") + meter.number + QStringLiteral("]."));
+        TakeNumber(record, meter, db);
+    }
+}
+
+// The value of a channel to store: measured values in stored units, error
+// words and time counters as integers. A value no number can hold is
+// stored as 0, with a log line.
+QVariant StoredValue(const TGLT2RealRec &record, int bit, std::uint8_t code, const TCounterData &meter)
+{
+    const double value = ChannelValue(record, bit);
+    if (IsIntegerChannel(bit))
+        return qint64(value);
+    const double stored = value / GetCoef(code, true, 0);
+    if (std::isfinite(stored))
+        return stored;
+    Log().Add(QStringLiteral("%1: %2 = %3, записано 0").arg(meter.name, Glt2FieldName(bit)).arg(stored));
+    return 0.0;
+}
+
+void AddFieldDescriptions(std::int64_t missing, int kind, const TCounterData &meter, const TRazrb &razrb,
+                          TCounterDB &db)
+{
+    for (int bit = 0; bit < int(kGlt2FieldNames.size()); ++bit) {
+        if (!(missing & FieldBit(bit)))
+            continue;
+        db.UpdateIBQuery(QStringLiteral("INSERT INTO FIELDINFO (CID, FTYPE, NAME, NUM, WIDTH, VISIBLE, TABLETYPE, "
+                                        "RAZR) VALUES (%1, %2, '%3', %4, 70, 1, %5, %6);")
+                             .arg(meter.ID).arg(FieldBit(bit)).arg(Glt2FieldName(bit)).arg(bit + 1).arg(kind)
+                             .arg(razrb[bit]));
+        KnownFields().Add(db, meter.ID, kind, FieldBit(bit));
+    }
+}
+
+} // namespace
+
+bool StoreGlt2Record(const TGLT2RealRec &record, int kind, TCounterData &meter, std::int64_t list,
+                     const TRazrb &razrb, TCounterDB &db)
+{
+    const QString table = Glt2TableName(kind);
+    const QDateTime date = record.DandT.isValid() ? record.DandT : ZeroDateTime();
+    if (kind == tkReal) {
+        // A current record first tells whether it is new: only a new one
+        // sets the reading time and the device's identity.
+        {
+            TSelect q(db, QStringLiteral("select %1.CID from %1 WHERE %1.CID=? AND %1.DT=?;").arg(table),
+                      {qlonglong(meter.ID), date});
+            if (!q->Eof())
+                return true;
+        }
+        UpdateMeter(record, meter, db);
+    }
+    if (date == ZeroDateTime())
+        return true;
+
+    // One prepared statement per table and set of channels, which inserts
+    // the row unless one of that meter and date is there: an archive of one
+    // device repeats the same statement for every record, and the duplicate
+    // test costs no statement of its own.
+    QString columns = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (CID");
+    QString selected = QStringLiteral(") SELECT CAST(? AS BIGINT)");
+    QVariantList values{qlonglong(meter.ID)};
+    for (int bit = 0; bit < int(kGlt2FieldNames.size()); ++bit) {
+        if (!(list & FieldBit(bit)))
+            continue;
+        columns += u',' + Glt2FieldName(bit);
+        selected += bit == 0 ? QStringLiteral(",CAST(? AS TIMESTAMP)")
+                  : IsIntegerChannel(bit) ? QStringLiteral(",CAST(? AS INTEGER)")
+                                          : QStringLiteral(",CAST(? AS DOUBLE PRECISION)");
+        values << (bit == 0 ? QVariant(date) : StoredValue(record, bit, razrb[bit], meter));
+    }
+    const std::int64_t missing = list & ~KnownFields().Known(db, meter.ID, kind) & (FieldBit(49) - 1);
+    AddFieldDescriptions(missing, kind, meter, razrb, db);
+    if (!(list & FieldBit(0)))
+        return false;   // no date channel: the reader ends its archive loop
+    values << qlonglong(meter.ID) << date;
+    db.UpdateIBQueryValues(columns + selected
+                               + QStringLiteral(" FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %1.CID=? "
+                                                "AND %1.DT=?)").arg(table),
+                           values);
+    return true;
+}

@@ -1,0 +1,137 @@
+#include "services/glt2v3/Glt2V3Store.h"
+
+#include "core/NumberText.h"
+#include "storage/BigData.h"
+#include "storage/CounterDB.h"
+#include "storage/SqlText.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kConfigBlobType = 7;
+
+// The columns and bound values of one row. Every value is cast in the
+// statement, so the row can be inserted from a select.
+class TRow {
+public:
+    void Integer(const QString &column, qint64 value) { Add(column, "BIGINT", value); }
+    void Number(const QString &column, double value) { Add(column, "DOUBLE PRECISION", Glt2V3Number(value)); }
+    void Date(const QDateTime &value) { Add(QStringLiteral("DT"), "TIMESTAMP", value); }
+
+    template <typename TRecord, typename TField, std::size_t N>
+    void Numbers(const std::array<const char *, N> &columns, const TRecord &record,
+                 const std::array<TField TRecord::*, N> &fields, double divisor = 1)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            Number(QLatin1String(columns[i]), double(record.*fields[i]) / divisor);
+    }
+    void Times(const TGlt2V3Times &times)
+    {
+        for (std::size_t i = 0; i < times.size(); ++i)
+            Integer(QLatin1String(kGlt2V3TimeNames[i]), times[i]);
+    }
+
+    QString Columns() const { return FColumns.join(u','); }
+    QString Casts() const { return FCasts.join(u','); }
+    const QVariantList &Values() const { return FValues; }
+
+private:
+    void Add(const QString &column, const char *type, const QVariant &value)
+    {
+        FColumns << column;
+        FCasts << QStringLiteral("CAST(? AS %1)").arg(QLatin1String(type));
+        FValues << value;
+    }
+
+    QStringList FColumns;
+    QStringList FCasts;
+    QVariantList FValues;
+};
+
+constexpr const char *kCurFlowNames[] = {"V1FLOW", "M1FLOW", "V2FLOW", "M2FLOW", "V3FLOW", "M3FLOW",
+                                         "V4FLOW", "M4FLOW", "V5FLOW", "M5FLOW", "V6FLOW", "M6FLOW"};
+constexpr const char *kCurTemperatureAndPressureNames[] = {"T1", "T2", "T3", "T4", "T5", "T6", "T7",
+                                                           "P1", "P2", "P3", "P4", "P5", "P6", "P7"};
+constexpr const char *kLoopTemperatureNames[] = {"T1AVG", "T2AVG", "T3AVG", "T4AVG", "T5AVG", "T6AVG", "T7AVG"};
+constexpr const char *kLoopPressureNames[] = {"P1AVG", "P2AVG", "P3AVG", "P4AVG", "P5AVG", "P6AVG", "P7AVG"};
+constexpr const char *kLoopTimeNames[] = {"WORKTIME", "WORKTIMENORMAL1", "WORKTIMENORMAL2",
+                                          "IDLETIME", "ERRORGTPHOUR", "ERRORGTPDAY"};
+
+} // namespace
+
+double Glt2V3Number(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return QString::number(value, 'g', 15).toDouble();
+}
+
+bool StoreGlt2V3Current(const TGLT2V3xx &record, const TCounterData &meter, TCounterDB &db)
+{
+    const QDateTime date = CurrentDate(record.First);
+    if (!date.isValid())
+        return false;
+    TRow row;
+    row.Integer(QStringLiteral("CID"), meter.ID);
+    row.Date(date);
+    row.Numbers(kGlt2V3EnergyNames, record.First, kCurEnergies);
+    row.Numbers(kGlt2V3VolumeNames, record.First, kCurVolumes, 100);
+    row.Numbers(std::to_array(kCurFlowNames), record.First, kCurFlows, 10);
+    row.Numbers(std::to_array(kCurTemperatureAndPressureNames), record.Second, kCurTemperaturesAndPressures);
+    row.Times(record.Second.Times);
+    db.UpdateIBQueryValues(QStringLiteral("INSERT INTO GLT2V3DATA (%1) SELECT %2 FROM RDB$DATABASE;")
+                               .arg(row.Columns(), row.Casts()),
+                           row.Values());
+    return true;
+}
+
+bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterData &meter, TCounterDB &db)
+{
+    if (record.Second.DT == 0)
+        return false;   // an empty slot: the archive holds nothing older
+    const QString table = kind == 2 ? QStringLiteral("GLT2V3DATADAY") : QStringLiteral("GLT2V3DATAHOUR");
+    const QDateTime date = ArchiveDate(record.Second.DT);
+    TRow row;
+    row.Integer(QStringLiteral("CID"), meter.ID);
+    row.Date(date);
+    row.Numbers(kGlt2V3EnergyNames, record.Second, kLoopEnergies);
+    row.Numbers(kGlt2V3VolumeNames, record.Second, kLoopVolumes, 100);
+    row.Numbers(std::to_array(kLoopTemperatureNames), record.First, kLoopTemperatures);
+    row.Numbers(std::to_array(kLoopPressureNames), record.First, kLoopPressures, 10);
+    row.Times(record.First.Times);
+    row.Integer(QStringLiteral("ERRORSHOUR"), record.First.ErrorsHour);
+    row.Integer(QStringLiteral("ERRORSDAY"), record.First.ErrorsDay);
+    row.Integer(QStringLiteral("ERRORSDELTAT"), record.First.ErrorsDeltaT);
+    row.Integer(QStringLiteral("ERRORSDETTAT"), record.First.ErrorsDettaT);
+    for (std::size_t i = 0; i < kLoopTimes.size(); ++i)
+        row.Integer(QLatin1String(kLoopTimeNames[i]), record.Second.*kLoopTimes[i]);
+    // The duplicate test and the insert in one prepared statement: an
+    // archive repeats it for every entry.
+    QVariantList values = row.Values();
+    values << qlonglong(meter.ID) << date;
+    db.UpdateIBQueryValues(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM RDB$DATABASE WHERE NOT EXISTS "
+                                          "(SELECT 1 FROM %1 WHERE %1.CID=? AND %1.DT=?);")
+                               .arg(table, row.Columns(), row.Casts()),
+                           values);
+    return true;
+}
+
+bool SaveGlt2V3Config(const TGLT3Config &config, TCounterData &meter, TCounterDB &db)
+{
+    const QByteArray block(reinterpret_cast<const char *>(config.Raw.data()), TGLT3Config::kSize);
+    {
+        TSelect q(db, QStringLiteral("SELECT BIGDATA.BDATA FROM BIGDATA WHERE BIGDATA.CID=? and BIGDATA.TYPE=?;"),
+                  {qlonglong(meter.ID), kConfigBlobType});
+        if (!q->Eof() && q->Fields(0).AsBytes().left(TGLT3Config::kSize) == block)
+            return false;
+    }
+    WriteBigData(db, meter, kConfigBlobType, block);
+    meter.number = PadNumber10(config.DeviceNumber());
+    db.UpdateIBQuery(QStringLiteral("UPDATE COUNTER SET COUNTER.NUMBER=%1 WHERE COUNTER.ID=%2")
+                         .arg(QuotedStr(meter.number)).arg(meter.ID));
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/CounterData.h"
+#include "protocols/glt2v3/Glt2V3Record.h"
+#include "protocols/glt2v3/Glt3Config.h"
+
+class TCounterDB;
+
+// The storing steps of a GLT-2 V3 or ZMV-1 v2 reading, shared by the meter
+// views, the interval service and the push server; safe to call from any
+// thread. Values are stored as their number texts would store them: 15
+// significant digits, a value no number can hold as 0.
+
+// Inserts the current values into GLT2V3DATA, always (two readings with the
+// same device time make two rows). False, storing nothing, when the time
+// bytes (binary, as the reader delivers them) make no date: the reader then
+// ends its loop.
+bool StoreGlt2V3Current(const TGLT2V3xx &record, const TCounterData &meter, TCounterDB &db);
+
+// Inserts an archive entry into GLT2V3DATADAY (kind 2) or GLT2V3DATAHOUR
+// (any other kind) unless the meter has a row of that date there. False,
+// storing nothing, for DT 0, an empty archive slot: the reader then ends its
+// loop. True otherwise, also when the row was there.
+bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterData &meter, TCounterDB &db);
+
+// Keeps the device's configuration as the meter's BIGDATA row of type 7 and
+// the device number as the meter's number. Writes nothing and answers false
+// when the stored block is the same; true when it wrote.
+bool SaveGlt2V3Config(const TGLT3Config &config, TCounterData &meter, TCounterDB &db);
+
+// A value as its number text ("%.15g", "." as separator) stores it; NaN and
+// the infinities give 0.
+double Glt2V3Number(double value);
