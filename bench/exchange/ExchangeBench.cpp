@@ -20,7 +20,7 @@ namespace {
 
 class TBenchCounter : public TAbstructCounter {
 public:
-    TBenchCounter() : TAbstructCounter(1) {}
+    TBenchCounter() : TAbstructCounter(TTransport::Serial) {}
 
     bool Open(const QString &port, TBaudRate baud, TParity parity)
     {

@@ -27,7 +27,7 @@ struct TResult {
 TResult Read(const TSimProcess &sim, TBaudRate baud, TParity parity)
 {
     ReadEverything(kDays, kHours);
-    auto *reader = new TGlt2(1);
+    auto *reader = new TGlt2(TTransport::Serial);
     reader->FCData = SimMeter(sim.Line(), baud, parity);
     TResult result;
     reader->SetAddDataCallBack([&result](const TGLT2RealRec &, std::int64_t, std::uint16_t, const TRazrb &) {

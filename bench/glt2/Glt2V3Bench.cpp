@@ -31,7 +31,7 @@ void Glt2V3Unlimited(benchmark::State &state)
             return;
         }
         ReadEverything(kDays, kHours);
-        auto *reader = new TGlt2V3Device(1);
+        auto *reader = new TGlt2V3Device(TTransport::Serial);
         reader->FCData = SimMeter(sim.Line(), br9600, prNone);
         int records = 0;
         reader->SetAddRealDataCallBack([&records](TGLT2V3xx *) { ++records; });

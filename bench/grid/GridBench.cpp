@@ -3,11 +3,11 @@
 // paint, with the time and the memory the loaded rows take; and building
 // the chart of the same table.
 
-#include "storage/glt2/Glt2Tables.h"
 #include "core/TableKinds.h"
-#include "storage/InterbaseDB.h"
 #include "services/FieldsInfo.h"
 #include "services/glt2/Glt2GridRows.h"
+#include "storage/glt2/Glt2Tables.h"
+#include "storage/InterbaseDB.h"
 #include "support/BenchDatabase.h"
 #include "support/QtBenchMain.h"
 #include "views/glt2/Glt2Chart.h"

@@ -2,8 +2,8 @@
 // single-row committed inserts measured in the same run: storing runs in the
 // user-interface thread while the reader waits, so it must keep up.
 
-#include "storage/glt2/Glt2Tables.h"
 #include "services/glt2/Glt2Store.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "storage/InterbaseDB.h"
 #include "support/BenchDatabase.h"
 

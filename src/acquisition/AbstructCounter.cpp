@@ -16,7 +16,7 @@
 namespace {
 
 struct TTransportKind {
-    int code;
+    TTransport code;
     std::int32_t budget;   // FmaxTimeOut, milliseconds
     std::unique_ptr<TNet> (*create)();
 };
@@ -27,21 +27,25 @@ std::unique_ptr<TNet> Make()
     return std::make_unique<T>();
 }
 
-// Lines whose transport is not built yet keep their budget and create none.
+// Lines whose transport comes from elsewhere keep their budget and create none.
 constexpr TTransportKind kTransports[] = {
-    {1, 5000, &Make<TRS232Net>},  {2, 15000, &Make<TGSMModemNet>}, {3, 5000, nullptr},
-    {4, 5000, &Make<TSimpleRS232Net>}, {5, 7000, &Make<TTCPIPNet>}, {6, 15000, &Make<TGSMModemNet>},
-    {7, 7000, &Make<TKELD030Net>},
+    {TTransport::Serial, 5000, &Make<TRS232Net>},
+    {TTransport::Modem, 15000, &Make<TGSMModemNet>},
+    {TTransport::Replay, 5000, nullptr},
+    {TTransport::PlainSerial, 5000, &Make<TSimpleRS232Net>},
+    {TTransport::TcpIp, 7000, &Make<TTCPIPNet>},
+    {TTransport::Keld030Modem, 15000, &Make<TGSMModemNet>},
+    {TTransport::Keld030Accepted, 7000, nullptr},
 };
 
 bool IsModbus(int protocol) { return protocol == pcModbusRtu || protocol == pcModbusTcp; }
 
 } // namespace
 
-TAbstructCounter::TAbstructCounter(int transportCode)
+TAbstructCounter::TAbstructCounter(TTransport transport)
 {
     for (const TTransportKind &kind : kTransports)
-        if (kind.code == transportCode) {
+        if (kind.code == transport) {
             FmaxTimeOut = kind.budget;
             if (kind.create)
                 FMBusNet = kind.create();
@@ -60,9 +64,7 @@ void TAbstructCounter::ReadHourData() { throw std::logic_error("ReadHourData is 
 
 void TAbstructCounter::SetTerminateCallBack(TOnTerminate handler, QObject *receiver)
 {
-    OnTerminate = std::move(handler);
-    FTerminateReceiver = receiver;
-    FTerminateBound = receiver != nullptr;
+    OnTerminate.Set(std::move(handler), receiver);
 }
 
 void TAbstructCounter::ReadAllData()
@@ -95,10 +97,7 @@ void TAbstructCounter::run()
 {
     Execute();
     try {
-        Synchronize([this] {
-            if (OnTerminate && (!FTerminateBound || FTerminateReceiver))
-                OnTerminate(*this);
-        });
+        Synchronize([this] { OnTerminate(*this); });
     } catch (...) {
         // A failing handler is its owner's fault; the thread still ends.
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "acquisition/BoundCallBack.h"
 #include "acquisition/Net.h"
 #include "core/CounterData.h"
 #include "mbus/MBus.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -35,7 +35,7 @@ inline constexpr int kMaxAnswerLength = 600;
 // three steps, switch the meter back, write the end message. A protocol
 // subclass fills in WaitAnswer and the three steps.
 //
-// Use: create with the transport code of the meter's line (TransportCode),
+// Use: create with the transport of the meter's line (TransportCode),
 // set FCData, FRealAddress (GetSubscriberAddress), FMData for modem lines and
 // the protocol's callbacks, then ReadAllData. The thread frees itself when
 // it ends; its termination handler and every record callback run in the
@@ -44,13 +44,16 @@ inline constexpr int kMaxAnswerLength = 600;
 // serves one reading only.
 class TAbstructCounter : public QThread {
 public:
-    // Transport codes: 1 serial line, 2 and 6 modem, 4 plain serial handle
-    // at 115200 8N1, 5 TCP/IP client, 7 KELD-030 adapter on an accepted
-    // connection (set its FClientSocket before the start); the replay
-    // transport (3) comes with stored captures. Any other code creates no
-    // transport.
-    explicit TAbstructCounter(int transportCode);
+    // Creates the transport with the answer budget of its line. The replay
+    // transport comes with stored captures, and a KELD-030 adapter's
+    // accepted connection from its server (SetTransport): neither is made
+    // here.
+    explicit TAbstructCounter(TTransport transport);
     ~TAbstructCounter() override;
+
+    // Replaces the transport before the start: the push server hands in
+    // the adapter's connection this way.
+    void SetTransport(std::unique_ptr<TNet> net) { FMBusNet = std::move(net); }
 
     std::uint16_t stopReadCounter = 0;   // consecutive answers without a date
     QString FNumber;
@@ -150,7 +153,5 @@ private:
     bool ProbeAnswered(std::span<const std::uint8_t> request, int answerLength);
 
     std::atomic<bool> FTerminated{false};
-    TOnTerminate OnTerminate;
-    QPointer<QObject> FTerminateReceiver;
-    bool FTerminateBound = false;   // a receiver was given: call only while it lives
+    TBoundCallBack<TOnTerminate> OnTerminate;
 };

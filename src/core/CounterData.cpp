@@ -21,13 +21,13 @@ int LineTypeFromName(const QString &name)
     return ltRS232;
 }
 
-int TransportCode(int lineType)
+TTransport TransportCode(int lineType)
 {
     switch (lineType) {
-    case ltModem: return 2;
-    case ltTCPIP: return 5;
-    case ltKELD030: return 6;
-    case ltKELD030IP: return 7;
-    default: return 1;
+    case ltModem: return TTransport::Modem;
+    case ltTCPIP: return TTransport::TcpIp;
+    case ltKELD030: return TTransport::Keld030Modem;
+    case ltKELD030IP: return TTransport::Keld030Accepted;
+    default: return TTransport::Serial;
     }
 }

@@ -54,5 +54,18 @@ enum TLineType : std::int16_t { ltRS232 = 1, ltModem = 2, ltTCPIP = 3, ltKELD030
 QString LineTypeName(int lineType);
 // The line type a name stands for; a name that matches none is a serial line.
 int LineTypeFromName(const QString &name);
-// The transport code a reading thread is created with for a line type.
-int TransportCode(int lineType);
+// How a reading thread reaches its meter: the transport it is created with.
+enum class TTransport : int {
+    None = 0,
+    Serial = 1,           // a serial line
+    Modem = 2,            // a modem on a serial line
+    Replay = 3,           // a stored capture, read as if from the line
+    PlainSerial = 4,      // a serial handle at 115200 8N1 (the calculator reader)
+    TcpIp = 5,            // a TCP/IP client
+    Keld030Modem = 6,     // a KELD-030 adapter called by modem
+    Keld030Accepted = 7,  // a KELD-030 adapter that connected to the push server
+};
+
+// The transport a reading thread is created with for a line type (any
+// unknown line type is a serial line).
+TTransport TransportCode(int lineType);

@@ -2,23 +2,64 @@
 
 #include "core/LanguageManager.h"
 
-QString ModelName(int kind)
+#include <algorithm>
+
+namespace {
+
+using R = TReaderKind;
+using V = TViewKind;
+using D = TDataFamily;
+
+// clang-format off
+constexpr TMeterKindInfo kKinds[] = {
+//   code          name key          default     icon view          reader         background  data       cfg baud       addr   line   html   units  write  pushF  pushC  page
+    {mkGroup,      nullptr,          "",           -1, V::None,       R::None,       R::None,    D::None,    0, brCustom,  false, false, false, false, false, false, false, false},
+    {mkGLT2,       "ncNewGLT2Name",  "ГЛТ-2",       0, V::Glt2,       R::Glt2,       R::Glt2,    D::Glt2,    3, brCustom,  true,  true,  true,  true,  false, true,  true,  true},
+    {mkHLW3,       "ncNewHLW3Name",  "HLW-3",       3, V::Glt2,       R::Glt2,       R::Glt2,    D::Glt2,    3, brCustom,  true,  true,  true,  true,  false, false, false, false},
+    {mkRDX14,      "ncRDX14Name",    "РДХ 14",      1, V::Rdx14,      R::Rdx14,      R::Glt2,    D::Glt2,    1, brCustom,  true,  true,  true,  true,  true,  false, false, false},
+    // The collector talks at 115200 whatever the default.
+    {mkCalcReader, "ncNewCalcRName", "QJ-4",        2, V::CalcReader, R::CalcReader, R::Glt2,    D::None,    0, br115200,  false, false, false, false, true,  false, false, false},
+    {mkGLT2K,      "ncGLT2KHeater",  "ГЛТ-2К",      4, V::Glt2K,      R::Glt2K,      R::Glt2,    D::Glt2,    4, brCustom,  true,  true,  false, false, false, true,  false, false},
+    {mkZMV1,       "ncNewZMV1Name",  "ЗМВ-1",       5, V::Zmv1,       R::Glt2,       R::Glt2,    D::Glt2,    6, brCustom,  true,  true,  true,  true,  false, true,  false, true},
+    {mkGLT2v2,     "ncNewGLT2Name",  "ГЛТ-2",       0, V::Glt2V3,     R::Glt2V3,     R::Glt2V3,  D::Glt2V3,  7, brCustom,  true,  true,  true,  false, false, true,  false, true},
+    {mkZMV1v2,     "ncNewZMV1Name",  "ЗМВ-1",       5, V::Zmv1v2,     R::Glt2V3,     R::Glt2V3,  D::Glt2V3,  7, brCustom,  true,  true,  true,  false, false, true,  true,  true},
+};
+// clang-format on
+
+constexpr TMeterKindInfo kUnknown{-1,    nullptr, "",    -1,    V::None, R::None, R::None, D::None, 0,
+                                  brCustom, false, false, false, false, false, false, false, false};
+
+} // namespace
+
+const TMeterKindInfo &MeterKind(int code)
 {
-    switch (kind) {
-    case mkGLT2:
-    case mkGLT2v2: return Tr("ncNewGLT2Name", QStringLiteral("ГЛТ-2"));
-    case mkHLW3: return Tr("ncNewHLW3Name", QStringLiteral("HLW-3"));
-    case mkRDX14: return Tr("ncRDX14Name", QStringLiteral("РДХ 14"));
-    case mkCalcReader: return Tr("ncNewCalcRName", QStringLiteral("QJ-4"));
-    case mkGLT2K: return Tr("ncGLT2KHeater", QStringLiteral("ГЛТ-2К"));
-    case mkZMV1:
-    case mkZMV1v2: return Tr("ncNewZMV1Name", QStringLiteral("ЗМВ-1"));
-    default: return {};
-    }
+    const auto row = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                  [code](const TMeterKindInfo &kind) { return kind.code == code; });
+    return row == std::end(kKinds) ? kUnknown : *row;
 }
 
-int ModelIcon(int kind)
+std::span<const TMeterKindInfo> MeterKinds() { return kKinds; }
+
+QString ModelName(int kind)
 {
-    static constexpr int icons[] = {-1, 0, 3, 1, 2, 4, 5, 0, 5};
-    return kind >= 0 && kind < int(std::size(icons)) ? icons[kind] : -1;
+    const TMeterKindInfo &row = MeterKind(kind);
+    return row.nameKey ? Tr(row.nameKey, QString::fromUtf8(row.nameDefault)) : QString();
+}
+
+int ModelIcon(int kind) { return MeterKind(kind).icon; }
+
+QString DefaultMeterName() { return ModelName(mkGLT2); }
+
+int PushCreatedKind(TReaderKind reader)
+{
+    for (const TMeterKindInfo &row : kKinds)
+        if (row.pushCreated && row.reader == reader)
+            return row.code;
+    return mkGroup;
+}
+
+int ConfigType(int meterKind, TReaderKind reader)
+{
+    const TMeterKindInfo &row = MeterKind(meterKind);
+    return row.reader == reader ? row.configType : MeterKind(PushCreatedKind(reader)).configType;
 }

@@ -2,9 +2,9 @@
 
 #include "core/LogThread.h"
 #include "mbus/MBusFrame.h"
-#include "protocols/Glt2Steps.h"
+#include "protocols/Glt2Family.h"
 
-TGltSwitcher::TGltSwitcher(int transportCode) : TAbstructCounter(transportCode) {}
+TGltSwitcher::TGltSwitcher(TTransport transport) : TAbstructCounter(transport) {}
 
 int TGltSwitcher::ReadRealData()
 {
@@ -22,4 +22,13 @@ int TGltSwitcher::ReadRealData()
         Log().AddAdministratorStr(QStringLiteral("Прибор определен как ГЛТ2 v2."));
     }
     return 1;
+}
+
+TReaderKind TGltSwitcher::Family() const
+{
+    switch (FCounterType) {
+    case ctGlt2: return TReaderKind::Glt2;
+    case ctGlt2V3: return TReaderKind::Glt2V3;
+    default: return TReaderKind::None;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/AbstructCounter.h"
+#include "core/MeterKinds.h"
 
 #include <cstdint>
 
@@ -9,18 +10,22 @@
 // data step; there are no archive steps and no Modbus answers, so protocol
 // detection ends the cycle when nothing speaks M-Bus.
 //
-// Use: create with transport code 7, set the adapter's connection on the
-// transport and FCData to a meter at address 254 on line type 5, then
-// ExecuteSync in the connection's thread and read FCounterType.
+// Use: create with the transport of an accepted adapter, hand it the
+// adapter's connection (SetTransport), set FCData to a meter at address 254
+// on line type 5, then ExecuteSync in the connection's thread and read
+// FCounterType.
 class TGltSwitcher : public TAbstructCounter {
 public:
     static constexpr std::uint8_t kProbeAddress = 254;   // every device answers it
 
     enum TCounterType : std::uint8_t { ctUnknown = 0, ctGlt2 = 1, ctGlt2V3 = 7 };
 
-    explicit TGltSwitcher(int transportCode);
+    explicit TGltSwitcher(TTransport transport);
 
     std::uint8_t FCounterType = ctUnknown;
+
+    // The reader the told type is read with; none while it is unknown.
+    TReaderKind Family() const;
 
     // Link reset, the configuration selected, then a data request with the
     // frame-count bit set: only a GLT-2 V3 answers it (its configuration

@@ -101,18 +101,18 @@ QString ModemName(TCounterDB &db, qint64 modemId)
 
 QList<int> OptionRows(const TCounterData &meter)
 {
-    if (meter.ctype == mkGroup)
+    if (IsGroup(meter.ctype))
         return {};
-    const bool reader = meter.ctype == mkCalcReader;
+    const bool lineOptions = MeterKind(meter.ctype).lineOptions;
     const int line = meter.LineType;
     QList<int> rows;
-    if (!reader)
+    if (lineOptions)
         rows << opLineType;
-    if (!reader && (line == ltModem || line == ltKELD030))
+    if (lineOptions && (line == ltModem || line == ltKELD030))
         rows << opLineID << opPhone;
     if (line == ltRS232)
         rows << opCOMPort;
-    if (reader)
+    if (!lineOptions)
         return rows;
     rows << opNumber;
     if (line == ltTCPIP)

@@ -5,9 +5,8 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/MeterKinds.h"
-#include "services/IntervalReaders.h"
+#include "services/ReaderSetup.h"
 #include "storage/CounterDB.h"
-#include "storage/CounterLookups.h"
 #include "storage/CounterRows.h"
 
 #include <QMutexLocker>
@@ -144,21 +143,20 @@ void TIntervalTimer::Meters()
 
 void TIntervalTimer::ReadMeter(std::int64_t id)
 {
-    const QList<TCounterData> rows = LoadCounters(*FDataBase, QStringLiteral(" where a.ID=%1").arg(id));
+    const QList<TCounterData> rows = LoadCounters(*FDataBase, QStringLiteral(" where a.ID=?"), {qlonglong(id)});
     if (rows.isEmpty()) {
         Log().Add(Tr("itNoCounter", QStringLiteral("Прибор с кодом %1 не найден: чтение пропущено.")).arg(id));
         return;
     }
-    if (rows.first().ctype == mkGroup)
+    if (IsGroup(rows.first().ctype))
         return;
     FGLT2Data = std::make_shared<TCounterData>(rows.first());
-    std::unique_ptr<TAbstructCounter> reader = NewIntervalReader(FGLT2Data, *FDataBase);
-    reader->FCData = FGLT2Data;
-    reader->FRealAddress = GetSubscriberAddress(*FDataBase, id);
-    if (FGLT2Data->LineType == ltModem || FGLT2Data->LineType == ltKELD030) {
-        reader->FMData = LoadModemConfig(*FDataBase, FGLT2Data->LineID);
-        if (reader->FMData.ID == 0)
-            Log().Add(Tr("itNoModem", QStringLiteral("Модем прибора \"%1\" не найден.")).arg(FGLT2Data->name));
+    const std::unique_ptr<TAbstructCounter> reader =
+        PrepareReader(MeterKind(FGLT2Data->ctype).background, FGLT2Data, *FDataBase);
+    if (!reader) {
+        Log().Add(Tr("itNoReader", QStringLiteral("Прибор \"%1\" не читается в фоне: чтение пропущено."))
+                      .arg(FGLT2Data->name));
+        return;
     }
     {
         QMutexLocker lock(&FReaderLock);

@@ -3,7 +3,7 @@
 #include "acquisition/KELD030Net.h"
 #include "protocols/GltSwitcher.h"
 #include "services/PushMeter.h"
-#include "services/StoringReader.h"
+#include "services/ReaderSetup.h"
 
 #include <QMutexLocker>
 
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kKeld030Transport = 7;
 constexpr int kWaitStepMs = 1000;   // how soon a held connection sees Stop
 
 } // namespace
@@ -40,25 +39,24 @@ void TServerThread::run()
 void TServerThread::ClientExecute()
 {
     ResetMeter();
-    std::uint8_t type = TGltSwitcher::ctUnknown;
+    TReaderKind family = TReaderKind::None;
     {
-        TGltSwitcher switcher(kKeld030Transport);
+        TGltSwitcher switcher(TTransport::Keld030Accepted);
         switcher.FCData = FGLT2Data;
         Execute(switcher);
-        type = switcher.FCounterType;
+        family = switcher.Family();
     }
     ResetMeter();
-    if (type == TGltSwitcher::ctUnknown || FStop) {
+    TReadingHooks hooks;
+    hooks.stopReading = true;
+    hooks.identify = [this, family](const TDeviceIdentity &device) {
+        return IdentifyPushMeter(device, family, *FGLT2Data, *FDataBase);
+    };
+    const std::unique_ptr<TAbstructCounter> reader = PrepareReader(family, FGLT2Data, *FDataBase, hooks);
+    if (!reader || FStop) {
         HoldUntilClosed();
         return;
     }
-    TStorePolicy policy;
-    policy.stopReading = true;
-    policy.prepare = [this](TAbstructCounter &reader, const QString &number) {
-        return !FGLT2Data->number.isEmpty() || IdentifyPushMeter(reader, number, *FGLT2Data, *FDataBase);
-    };
-    const std::unique_ptr<TAbstructCounter> reader =
-        NewStoringReader(type == TGltSwitcher::ctGlt2V3, kKeld030Transport, FGLT2Data, *FDataBase, policy);
     Execute(*reader);
 }
 
@@ -68,7 +66,9 @@ void TServerThread::Execute(TAbstructCounter &reader)
         QMutexLocker lock(&FLock);
         if (FStop)
             return;
-        static_cast<TKELD030Net &>(*reader.FMBusNet).FClientSocket = FSocket;
+        auto adapter = std::make_unique<TKELD030Net>();
+        adapter->FClientSocket = FSocket;
+        reader.SetTransport(std::move(adapter));
         FReader = &reader;
     }
     reader.ExecuteSync();

@@ -3,21 +3,21 @@
 
 #include "shell/GLT2Reader.h"
 
-#include "shell/HelpFile.h"
 #include "core/LanguageManager.h"
 #include "core/LogFile.h"
 #include "core/LogThread.h"
 #include "core/MeterKinds.h"
-#include "core/ReadQueue.h"
 #include "core/ReadingActive.h"
+#include "core/ReadQueue.h"
 #include "core/Settings.h"
+#include "shell/HelpFile.h"
 #include "shell/HierarchyTree.h"
 #include "shell/IntervalDialog.h"
 #include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
 #include "shell/MainActions.h"
-#include "shell/OptionTree.h"
 #include "shell/OptionsWindow.h"
+#include "shell/OptionTree.h"
 #include "views/CounterForm.h"
 
 #include <QAction>
@@ -31,7 +31,7 @@
 PCounterData TGLT2Reader::NeedMeter()
 {
     PCounterData record = FTree->FocusedRecord();
-    if (!record || record->ctype == mkGroup) {
+    if (!record || IsGroup(record->ctype)) {
         Log().Add(Tr("hmSelect", QStringLiteral("Выберите прибор, пожалуйста.")));
         return nullptr;
     }
@@ -54,7 +54,7 @@ TAbstructCounterForm *TGLT2Reader::ViewOf(qint64 id) const
 
 TAbstructCounterForm *TGLT2Reader::OpenTab(const PCounterData &record)
 {
-    if (!record || record->ctype == mkGroup)
+    if (!record || IsGroup(record->ctype))
         return nullptr;
     if (const int tab = TabOf(record->ID); tab >= 0) {
         FTabs->setCurrentIndex(tab);
@@ -94,12 +94,12 @@ void TGLT2Reader::TabActivated(int index)
 void TGLT2Reader::NodeFocused()
 {
     const PCounterData record = FTree->FocusedRecord();
-    const bool meter = record && record->ctype != mkGroup;
+    const bool meter = record && !IsGroup(record->ctype);
     FOptionTree->Build(record);
     FActions->ReadCounter->setEnabled(meter);
     FActions->StopRead->setEnabled(meter);
     FActions->StartReport->setEnabled(meter);
-    FActions->WriteCounter->setEnabled(meter && (record->ctype == mkRDX14 || record->ctype == mkCalcReader));
+    FActions->WriteCounter->setEnabled(meter && MeterKind(record->ctype).writes);
     if (meter && TabOf(record->ID) >= 0)
         FTabs->setCurrentIndex(TabOf(record->ID));
 }
@@ -135,11 +135,11 @@ void TGLT2Reader::StartReport()
     // No scheduled reading starts while the report reads the meter's tables.
     const QScopedValueRollback paused(FStopAutoReadTimer, true);
     TAbstructCounterForm *view = OpenTab(record);
-    // The calculator reader and the GLT-2K view have no HTML report.
-    if (!view || record->ctype == mkCalcReader || record->ctype == mkGLT2K)
+    const TMeterKindInfo &kind = MeterKind(record->ctype);
+    if (!view || !kind.htmlReport)
         return;
     int units = 0;
-    if (record->ctype != mkGLT2v2 && record->ctype != mkZMV1v2) {
+    if (kind.asksUnits) {
         units = FChooseUnits();
         if (units < 0)
             return;
@@ -154,7 +154,7 @@ void TGLT2Reader::StartReport()
 void TGLT2Reader::WriteCounter()
 {
     if (const PCounterData record = NeedMeter())
-        OpenTab(record);   // writing belongs to the views of kinds 3 and 4
+        OpenTab(record);   // writing belongs to the views of the kinds that write
 }
 
 void TGLT2Reader::ReadAllCounters()

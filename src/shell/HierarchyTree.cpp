@@ -71,7 +71,7 @@ void THierarchyTree::CheckChanged(QStandardItem *item)
 
 QString THierarchyTree::DisplayText(const TCounterData &record)
 {
-    if (record.ctype == mkGroup || record.ctype == mkCalcReader)
+    if (!MeterKind(record.ctype).showsAddress)
         return record.name;
     return QStringLiteral("%1 [%2: %3]").arg(record.name).arg(record.address).arg(record.number);
 }
@@ -82,7 +82,7 @@ QStandardItem *THierarchyTree::NewItem(const PCounterData &record) const
     item->setData(QVariant::fromValue(record->ID), IdRole);
     item->setData(record->name, NameRole);
     item->setCheckable(true);
-    if (record->ctype != mkGroup) {
+    if (!IsGroup(record->ctype)) {
         QFont font = this->font();
         font.setBold(true);
         item->setFont(font);
@@ -104,7 +104,7 @@ void THierarchyTree::Load(TCounterDB &db, const QString &filter)
     QHash<qint64, QStandardItem *> added;
     for (const TCounterData &row : LoadCounters(db, filter)) {
         auto record = std::make_shared<TCounterData>();
-        if (row.ctype == mkGroup) {
+        if (IsGroup(row.ctype)) {
             record->ID = row.ID;
             record->name = row.name;
         } else {
@@ -127,7 +127,7 @@ void THierarchyTree::MoveMetersToTheirGroups()
     Walk(FModel->invisibleRootItem(), [&](QStandardItem *item) { order << item; });
     for (QStandardItem *item : order) {
         const PCounterData record = FRecords.value(item->data(IdRole).toLongLong());
-        if (!record || record->ctype == mkGroup || record->node == 0)
+        if (!record || IsGroup(record->ctype) || record->node == 0)
             continue;
         QStandardItem *target = FindItem(record->node);
         QStandardItem *parent = item->parent() ? item->parent() : FModel->invisibleRootItem();
@@ -185,7 +185,7 @@ QList<PCounterData> THierarchyTree::Meters(bool checkedOnly) const
     QList<PCounterData> meters;
     Walk(FModel->invisibleRootItem(), [&](QStandardItem *item) {
         const PCounterData record = Record(item->data(IdRole).toLongLong());
-        if (record && record->ctype != mkGroup && (!checkedOnly || item->checkState() == Qt::Checked))
+        if (record && !IsGroup(record->ctype) && (!checkedOnly || item->checkState() == Qt::Checked))
             meters << record;
     });
     return meters;

@@ -1,7 +1,7 @@
 #include "shell/LineStylesPage.h"
 
-#include "storage/glt2/Glt2Tables.h"
 #include "core/LanguageManager.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "views/StoredColor.h"
 
 #include <QColorDialog>

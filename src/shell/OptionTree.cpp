@@ -48,7 +48,7 @@ void TOptionTree::Build(const PCounterData &record)
 {
     optionTree->clear();
     FLabel->clear();
-    FRecord = record && record->ctype != mkGroup ? record : nullptr;
+    FRecord = record && !IsGroup(record->ctype) ? record : nullptr;
     if (!FRecord)
         return;
     FLabel->setText(u'[' + ModelName(FRecord->ctype) + QStringLiteral("]   ") + FRecord->name);

@@ -47,13 +47,23 @@ TCounterData ReadCounterRow(const TCursor &row)
     return c;
 }
 
-QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter)
+QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter, const QVariantList &values)
 {
-    QList<TCounterData> rows;
-    TSelect q(db, kCounterSelect + filter + QStringLiteral(" order by a.id;"));
-    for (; !q->Eof(); q->Next())
-        rows << ReadCounterRow(*q);
-    return rows;
+    const QString query = kCounterSelect + filter + QStringLiteral(" order by a.id;");
+    const auto rows = [](TSelect &q) {
+        QList<TCounterData> result;
+        for (; !q->Eof(); q->Next())
+            result << ReadCounterRow(*q);
+        return result;
+    };
+    // A whole-hierarchy load runs seldom: it takes no place among the
+    // statements kept prepared.
+    if (values.isEmpty()) {
+        TSelect q(db, query);
+        return rows(q);
+    }
+    TSelect q(db, query, values);
+    return rows(q);
 }
 
 void InsertMeter(TCounterDB &db, const QString &name, qint64 parent, const QString &number, int kind)
@@ -61,12 +71,19 @@ void InsertMeter(TCounterDB &db, const QString &name, qint64 parent, const QStri
     constexpr int kNewAddress = 254;   // every device answers it
     constexpr int kSerialLine = 1;
     const TGLT2Opt defaults = Glt2Opt();
-    // The collector talks at 115200 whatever the default.
-    const int baud = kind == mkCalcReader ? int(br115200) : int(defaults.BoudRate);
+    const TBaudRate own = MeterKind(kind).baud;
+    const int baud = own != brCustom ? int(own) : int(defaults.BoudRate);
     db.UpdateIBQueryValues(QStringLiteral("INSERT INTO COUNTER (NAME, NODE, NUMBER, ADDRESS, TYPE, PARITY, DATABITS, "
                                           "STOPBITS, BOUDRATE, DTR, RTS, COMPORT, LINETYPE, RDLIST) "
                                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0);"),
                            {name, parent, number, kNewAddress, kind, int(defaults.parity), int(defaults.DataBits),
                             int(defaults.StopBits), baud, int(defaults.DTR), int(defaults.RTS), defaults.COMPort,
                             kSerialLine});
+}
+
+void SaveReadList(TCounterDB &db, TCounterData &meter, qint64 rdList)
+{
+    db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER SET COUNTER.RDLIST=? WHERE COUNTER.ID=?;"),
+                           {rdList, qlonglong(meter.ID)});
+    meter.rdList = rdList;
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 class TCounterDB;
 class TCursor;
@@ -19,8 +20,12 @@ inline const QString kCounterSelect = QStringLiteral(
 TCounterData ReadCounterRow(const TCursor &row);
 
 // The rows of COUNTER in the order of their ID. filter is put before the
-// order: "" for every row, or " where a.node=..." and the like.
-QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter = QString());
+// order: "" for every row, or " where a.node=?" and the like, with its "?"
+// markers bound to values.
+QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter = QString(), const QVariantList &values = {});
+
+// The meter's reading list (COUNTER.RDLIST), in the row and the record.
+void SaveReadList(TCounterDB &db, TCounterData &meter, qint64 rdList);
 
 // Inserts a meter with the serial defaults of the reading settings, bus
 // address 254 and line type 1; the caller reads the row back.

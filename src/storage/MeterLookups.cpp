@@ -1,12 +1,10 @@
 #include "storage/MeterLookups.h"
 
-#include "core/DateText.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
-#include "storage/glt2/Glt2Tables.h"
 #include "storage/CounterDB.h"
 #include "storage/CounterRows.h"
-#include "storage/SqlText.h"
+#include "storage/ReadingTables.h"
 
 #include <cstdlib>
 
@@ -20,8 +18,8 @@ void LastDatePass(TCounterDB &db, const QString &table, qint64 meterId, QDateTim
     constexpr qint64 kDay = 86400000;
     const int rows = Glt2Opt().DayLimit + 1;
     QDateTime previous;
-    TSelect q(db, QStringLiteral("SELECT %1.DT FROM %1 WHERE %1.CID=%2 order by %1.DT descending;")
-                      .arg(table).arg(meterId));
+    TSelect q(db, QStringLiteral("SELECT %1.DT FROM %1 WHERE %1.CID=? order by %1.DT descending;").arg(table),
+              {meterId});
     for (int i = 0; i < rows && !q->Eof(); ++i, q->Next()) {
         const QDateTime dt = q->Fields(0).AsDateTime();
         if (!previous.isValid() || std::abs(dt.msecsTo(previous)) / kDay > 1)
@@ -38,24 +36,29 @@ QString OneValue(TCounterDB &db, const QString &query)
     return q->Eof() ? QString() : q->Fields(0).AsTrimmed();
 }
 
-std::optional<TCounterData> FirstMeter(TCounterDB &db, const QString &condition)
+// The meters of the kinds the report page offers whose column has value.
+std::optional<TCounterData> FirstMeter(TCounterDB &db, const char *column, const QVariant &value)
 {
-    TSelect q(db, QStringLiteral("SELECT a.ID, a.NODE, a.TYPE, a.NAME, a.NUMBER, a.ADDRESS, a.PARITY, a.DATABITS, "
-                                 "a.STOPBITS, a.BOUDRATE, a.DTR, a.RTS,a.COMPORT, a.RDLIST, a.LASTREAD, "
-                                 "a.READINTERVAL, a.LINETYPE, a.LINEID, a.PHONE, a.IP4ADRES, a.IP4PORT FROM COUNTER a ")
-                      + condition + QStringLiteral(" AND (a.TYPE=1 or a.TYPE=6 or a.TYPE=7 or a.TYPE=8);"));
-    if (q->Eof())
+    QStringList kinds;
+    for (const TMeterKindInfo &kind : MeterKinds())
+        if (kind.pageListed)
+            kinds << QString::number(kind.code);
+    const QList<TCounterData> rows = LoadCounters(
+        db, QStringLiteral(" where a.%1=? AND a.TYPE IN (%2)").arg(QLatin1String(column), kinds.join(u',')), {value});
+    if (rows.isEmpty())
         return std::nullopt;
-    return ReadCounterRow(*q);
+    return rows.first();
 }
 
 } // namespace
 
-QDateTime GetLastDate(TCounterDB &db, qint64 meterId)
+QDateTime GetLastDate(TCounterDB &db, qint64 meterId, TDataFamily family)
 {
     QDateTime result;
-    LastDatePass(db, Glt2TableName(tkDays), meterId, result);
-    LastDatePass(db, Glt2TableName(tkHours), meterId, result);
+    if (family == TDataFamily::None)
+        return result;
+    LastDatePass(db, ArchiveTable(family, tkDays), meterId, result);
+    LastDatePass(db, ArchiveTable(family, tkHours), meterId, result);
     return result;
 }
 
@@ -85,19 +88,17 @@ QString GetReportPath(TCounterDB &db, qint64 reportId)
 
 std::optional<TCounterData> GetCounterById(TCounterDB &db, qint64 id)
 {
-    return FirstMeter(db, QStringLiteral("where a.ID=%1").arg(id));
+    return FirstMeter(db, "ID", id);
 }
 
 std::optional<TCounterData> GetCounterByNumber(TCounterDB &db, const QString &number)
 {
-    return FirstMeter(db, QStringLiteral("where a.NUMBER=") + QuotedStr(number));
+    return FirstMeter(db, "NUMBER", number);
 }
 
-void DelGlt2Data(TCounterDB &db, qint64 meterId, const QDateTime &delDate)
+void DeleteReadingsBefore(TCounterDB &db, qint64 meterId, TDataFamily family, const QDateTime &delDate)
 {
-    const QString cutOff = DateToSQL(delDate.date().startOfDay());
-    for (int kind : {tkReal, tkHourErrors, tkHours, tkDays, tkDayErrors}) {
-        const QString table = Glt2TableName(kind);
-        db.UpdateIBQuery(QStringLiteral("DELETE FROM %1 WHERE %1.CID=%2 and %1.DT<'%3';").arg(table).arg(meterId).arg(cutOff));
-    }
+    const QDateTime cutOff = delDate.date().startOfDay();
+    for (const QString &table : ReadingTables(family))
+        db.UpdateIBQueryValues(QStringLiteral("DELETE FROM %1 WHERE %1.CID=? and %1.DT<?;").arg(table), {meterId, cutOff});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CounterData.h"
+#include "core/MeterKinds.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,9 +12,10 @@ class TCounterDB;
 
 // The date from which a reading asks the device for archive records: the
 // newest stored date, or the older end of the oldest gap of two days or
-// more among the newest DayLimit + 1 rows. The hourly archive decides when
-// it has rows, else the daily one; a null date-time when there is neither.
-QDateTime GetLastDate(TCounterDB &db, qint64 meterId);
+// more among the newest DayLimit + 1 rows of the family's archive tables.
+// The hourly archive decides when it has rows, else the daily one; a null
+// date-time when there is neither.
+QDateTime GetLastDate(TCounterDB &db, qint64 meterId, TDataFamily family = TDataFamily::Glt2);
 
 // The automatic reading schedule of a meter in words ("Ежедневно в 08:00",
 // "Каждые 15 минут", "4 числа в 07:05", "Отсутствует").
@@ -23,10 +25,11 @@ QString GetIntervalText(TCounterDB &db, qint64 meterId);
 QString GetReportName(TCounterDB &db, qint64 reportId);
 QString GetReportPath(TCounterDB &db, qint64 reportId);
 
-// A meter of the GLT-2 and ZMV-1 kinds (1, 6, 7, 8) by id or factory number.
+// A meter of the kinds the report page offers (GLT-2 and ZMV-1) by id or
+// factory number.
 std::optional<TCounterData> GetCounterById(TCounterDB &db, qint64 id);
 std::optional<TCounterData> GetCounterByNumber(TCounterDB &db, const QString &number);
 
-// Deletes the meter's GLT-2 family rows dated before the calendar day of
-// delDate; rows of that day stay.
-void DelGlt2Data(TCounterDB &db, qint64 meterId, const QDateTime &delDate);
+// Deletes the meter's readings of the data family dated before the calendar
+// day of delDate; rows of that day stay.
+void DeleteReadingsBefore(TCounterDB &db, qint64 meterId, TDataFamily family, const QDateTime &delDate);

@@ -1,10 +1,10 @@
 #include "storage/Schema.h"
 
-#include "storage/glt2/Glt2Tables.h"
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
 #include "storage/DatabaseError.h"
 #include "storage/FbConnection.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "storage/InterbaseDB.h"
 #include "storage/SchemaDdl.h"
 #include "storage/SqlText.h"

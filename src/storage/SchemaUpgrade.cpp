@@ -1,10 +1,10 @@
 #include "storage/SchemaUpgrade.h"
 
-#include "storage/glt2/Glt2Tables.h"
-#include "storage/glt2v3/Glt2V3Tables.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "storage/CounterDB.h"
+#include "storage/glt2/Glt2Tables.h"
+#include "storage/glt2v3/Glt2V3Tables.h"
 #include "storage/Schema.h"
 #include "storage/SchemaDdl.h"
 #include "storage/SqlText.h"

@@ -1,9 +1,9 @@
 #include "views/CbVisibles.h"
 
 #include "core/ColumnCaption.h"
-#include "storage/glt2/Glt2Tables.h"
 #include "core/LanguageManager.h"
 #include "core/TableKinds.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "views/ViewHelp.h"
 
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #include "views/CounterForm.h"
 
+#include "core/MeterKinds.h"
 #include "storage/MeterLookups.h"
 #include "views/StatePictures.h"
 
@@ -65,5 +66,5 @@ void TAbstructCounterForm::BlinkStep()
 void TAbstructCounterForm::DelData(const QDateTime &delDate)
 {
     if (FDataBase && FData)
-        DelGlt2Data(*FDataBase, FData->ID, delDate);
+        DeleteReadingsBefore(*FDataBase, FData->ID, MeterKind(FData->ctype).data, delDate);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CounterData.h"
+#include "core/MeterKinds.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -39,7 +40,7 @@ public:
     virtual void ReadData() = 0;
     // Stops a running reading.
     virtual void StopRead() = 0;
-    // Deletes the meter's stored GLT-2 family data older than the day of delDate.
+    // Deletes the meter's stored readings older than the day of delDate.
     virtual void DelData(const QDateTime &delDate);
     // The units of the settings changed: captions follow.
     virtual void RenameColumns() {}
@@ -72,9 +73,10 @@ protected:
 // Makes the view of one meter kind.
 using TCounterFormCreator = std::function<TAbstructCounterForm *(QWidget *parent)>;
 
-// The view of a meter kind, or none for a group, an unknown kind or a kind
-// whose view this program does not have.
+// The view of a meter kind (the view its row names), or none for a group,
+// an unknown kind or a view this program does not have.
 TAbstructCounterForm *CreateCounterForm(int kind, QWidget *parent);
 
-// Replaces (or, with an empty creator, removes) the view of a kind.
-void RegisterCounterForm(int kind, TCounterFormCreator creator);
+// Replaces (or, with an empty creator, removes) a view of the program;
+// answers the creator it had.
+TCounterFormCreator RegisterCounterForm(TViewKind view, TCounterFormCreator creator);

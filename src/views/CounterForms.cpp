@@ -1,19 +1,17 @@
 #include "views/CounterForm.h"
 
-#include "core/MeterKinds.h"
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include <QHash>
 
 namespace {
 
-// The views of the meter kinds, by COUNTER.TYPE.
-QHash<int, TCounterFormCreator> &Creators()
+// The views of the program; each meter kind's row names the one it opens.
+QHash<TViewKind, TCounterFormCreator> &Creators()
 {
-    static QHash<int, TCounterFormCreator> creators = [] {
-        const TCounterFormCreator glt2 = [](QWidget *parent) { return new TGLT2WorkerForm(parent); };
-        return QHash<int, TCounterFormCreator>{{mkGLT2, glt2}, {mkHLW3, glt2}};
-    }();
+    static QHash<TViewKind, TCounterFormCreator> creators{
+        {TViewKind::Glt2, [](QWidget *parent) { return new TGLT2WorkerForm(parent); }},
+    };
     return creators;
 }
 
@@ -21,14 +19,14 @@ QHash<int, TCounterFormCreator> &Creators()
 
 TAbstructCounterForm *CreateCounterForm(int kind, QWidget *parent)
 {
-    const TCounterFormCreator creator = Creators().value(kind);
+    const TCounterFormCreator creator = Creators().value(MeterKind(kind).view);
     return creator ? creator(parent) : nullptr;
 }
 
-void RegisterCounterForm(int kind, TCounterFormCreator creator)
+TCounterFormCreator RegisterCounterForm(TViewKind view, TCounterFormCreator creator)
 {
+    TCounterFormCreator previous = Creators().take(view);
     if (creator)
-        Creators().insert(kind, std::move(creator));
-    else
-        Creators().remove(kind);
+        Creators().insert(view, std::move(creator));
+    return previous;
 }

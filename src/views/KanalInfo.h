@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/CounterParams.h"
+
 #include <QDialog>
 
 #include <array>
@@ -14,7 +16,7 @@ class TCounterDB;
 // without a row starts with every channel off, empty captions and white.
 class TkanalInfo : public QDialog {
 public:
-    static constexpr int kChannels = 6;
+    static constexpr int kChannels = TChannelVisibility::kChannels;
 
     explicit TkanalInfo(QWidget *parent = nullptr);
 

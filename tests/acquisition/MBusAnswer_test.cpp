@@ -20,7 +20,7 @@ struct TAnswer {
 
 TAnswer Ask(int budget, const PCounterData &meter)
 {
-    TProbeCounter counter(1);
+    TProbeCounter counter(TTransport::Serial);
     counter.FCData = meter;
     counter.FmaxTimeOut = budget;
     counter.FMBusNet->SetParam(counter.FCData);
@@ -66,7 +66,7 @@ TEST(MBusAnswer, ALongTelegramAtSlowSpeedArrivesWithinTheBudget)
     // 261 bytes at 2400 baud 8E1 take 1.2 s on the wire; the budget is 5 s of real time.
     TSimProcess sim({"--telegram-size", "261", "--baud", "2400", "--format", "8E1"});
     ASSERT_TRUE(sim.Running());
-    TProbeCounter counter(1);
+    TProbeCounter counter(TTransport::Serial);
     const TAnswer answer = Ask(counter.FmaxTimeOut, SerialMeter(sim.Line(), 1, br2400, prEven));
     EXPECT_EQ(counter.FmaxTimeOut, 5000);
     EXPECT_EQ(answer.result, 0x04);
@@ -79,7 +79,7 @@ TEST(MBusAnswer, SelectTriesFiveTimesAndGivesUp)
     TSimProcess silent({"--fault", "silence"});
     ASSERT_TRUE(answering.Running() && silent.Running());
     for (const auto &[sim, result] : {std::pair(&answering, 1), std::pair(&silent, -1)}) {
-        TProbeCounter counter(1);
+        TProbeCounter counter(TTransport::Serial);
         counter.FCData = SerialMeter(sim->Line());
         counter.FmaxTimeOut = 200;
         counter.FMBusNet->SetParam(counter.FCData);
@@ -121,7 +121,7 @@ TEST(MBusAnswer, AReplayTakesTheStoredAnswerAsItIs)
         {{}, 0},            // nothing stored: the replay goes on without an answer
     };
     for (const TCase &c : cases) {
-        TProbeCounter counter(3);
+        TProbeCounter counter(TTransport::Replay);
         counter.SetSimple();
         counter.FCData = SerialMeter(QString());
         counter.FMBusNet = std::make_unique<TStoredAnswer>(c.stored);

@@ -144,8 +144,8 @@ TEST_F(ReadingCycle, WithoutDetectionNoProbeIsSent)
 
 TEST_F(ReadingCycle, ALineTypeOutsideTheKnownOnesIsASerialLine)
 {
-    EXPECT_EQ(TransportCode(9), 1);
-    EXPECT_EQ(TransportCode(0), 1);
+    EXPECT_EQ(TransportCode(9), TTransport::Serial);
+    EXPECT_EQ(TransportCode(0), TTransport::Serial);
     TSimProcess sim({});
     ASSERT_TRUE(sim.Running());
     const TOutcome outcome = Read(sim, 5000, false, 9);
@@ -169,7 +169,7 @@ TEST_F(ReadingCycle, AProtocolWithoutItsStepsEndsWithTheEndMessage)
 {
     TSimProcess sim({"--protocol", "rtu"});
     ASSERT_TRUE(sim.Running());
-    auto *counter = new TAbstructCounter(1);   // WaitAnswer and the steps are left to protocols
+    auto *counter = new TAbstructCounter(TTransport::Serial);   // WaitAnswer and the steps are left to protocols
     counter->FCData = SerialMeter(sim.Line());
     counter->FmaxTimeOut = kShortBudget;
     bool failed = false;
@@ -180,7 +180,7 @@ TEST_F(ReadingCycle, AProtocolWithoutItsStepsEndsWithTheEndMessage)
 
 TEST_F(ReadingCycle, APortThatCannotBeOpenedEndsWithTheEndMessage)
 {
-    auto *counter = new TProbeCounter(1);
+    auto *counter = new TProbeCounter(TTransport::Serial);
     counter->FCData = SerialMeter(QStringLiteral("/nonexistent/ttyX"));
     QStringList steps;
     ASSERT_TRUE(RunToEnd<TProbeCounter>(counter, [&](TProbeCounter &c) { steps = c.steps; }));
@@ -207,7 +207,7 @@ TEST_F(ReadingCycle, ExecuteSyncRunsInTheCallingThreadWithoutTheHandler)
     Detection(false);
     TSimProcess sim({});
     ASSERT_TRUE(sim.Running());
-    TProbeCounter counter(1);
+    TProbeCounter counter(TTransport::Serial);
     counter.FCData = SerialMeter(sim.Line());
     bool handled = false;
     counter.SetTerminateCallBack([&](TAbstructCounter &) { handled = true; });
@@ -223,7 +223,7 @@ TEST_F(ReadingCycle, AHandlerWhoseReceiverIsGoneIsSkipped)
     Detection(false);
     TSimProcess sim({});
     ASSERT_TRUE(sim.Running());
-    auto *counter = new TProbeCounter(1);
+    auto *counter = new TProbeCounter(TTransport::Serial);
     counter->FCData = SerialMeter(sim.Line());
     QPointer<QObject> alive(counter);
     bool handled = false;

@@ -1,8 +1,8 @@
 #include "core/ColumnCaption.h"
 #include "core/ComputedColumns.h"
-#include "storage/glt2/Glt2Tables.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
+#include "storage/glt2/Glt2Tables.h"
 
 #include <gtest/gtest.h>
 

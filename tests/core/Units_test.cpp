@@ -1,8 +1,8 @@
-#include "storage/glt2/Glt2Tables.h"
 #include "core/NumberText.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
 #include "core/Units.h"
+#include "storage/glt2/Glt2Tables.h"
 
 #include <QLocale>
 

@@ -126,7 +126,9 @@ TEST_F(Glt2Lines, ThroughAKeld030AdapterDamagedAndSplitPacketsAreOvercome)
     ASSERT_GE(accepted, 0);
     auto *reader = new TGlt2(TransportCode(ltKELD030IP));
     reader->FCData = Meter(ltKELD030IP);
-    static_cast<TKELD030Net &>(*reader->FMBusNet).FClientSocket = accepted;
+    auto adapter = std::make_unique<TKELD030Net>();
+    adapter->FClientSocket = accepted;
+    reader->SetTransport(std::move(adapter));
     bool error = true;
     EXPECT_EQ(Read(reader, error, 2000), Expected());
     EXPECT_FALSE(error);

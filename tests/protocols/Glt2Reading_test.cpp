@@ -1,9 +1,9 @@
 #include "protocols/glt2/Glt2.h"
 
-#include "support/CounterRun.h"
-#include "support/ReadingTest.h"
 #include "core/Settings.h"
 #include "SimProcess.h"
+#include "support/CounterRun.h"
+#include "support/ReadingTest.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
 
@@ -56,7 +56,7 @@ protected:
     // receiver end an archive loop after that many records of it.
     static TReading Read(const TSimProcess &sim, const QDateTime &lastDate = {}, int budget = 5000, int stopAfter = 0)
     {
-        auto *reader = new TGlt2(1);
+        auto *reader = new TGlt2(TTransport::Serial);
         reader->FCData = SerialMeter(sim.Line());
         reader->FRealAddress = QStringLiteral("ул. Заводская, 3");
         reader->FLastDate = lastDate;

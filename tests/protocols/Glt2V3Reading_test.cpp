@@ -41,7 +41,7 @@ class Glt2V3Reading : public TReadingTest {
 protected:
     static TV3Reading Read(const TSimProcess &sim, const QDateTime &lastDate = {}, int budget = 2000)
     {
-        auto *reader = new TGlt2V3Device(1);
+        auto *reader = new TGlt2V3Device(TTransport::Serial);
         reader->FCData = SerialMeter(sim.Line());
         reader->FRealAddress = QStringLiteral("ул. Заводская, 3");
         reader->FLastDate = lastDate;
@@ -238,14 +238,14 @@ TEST_F(Glt2V3Reading, ANewDeviceIsWaitedForAsLongAsItsFrameSays)
     TSimProcess sim(Sim("glt2v3"));
     ASSERT_TRUE(sim.Running());
     for (const bool newDevice : {true, false}) {
-        TGlt2V3Device reader(1);
+        TGlt2V3Device reader(TTransport::Serial);
         reader.FCData = SerialMeter(sim.Line());
         reader.FmaxTimeOut = 1000;
         if (newDevice)
             reader.FConfigData.Raw[251] = 4;   // MainCode1
         reader.FMBusNet->SetParam(reader.FCData);
         ASSERT_EQ(reader.FMBusNet->Connect(), 0);
-        ASSERT_EQ(reader.SelectData(TGlt2V3Device::kSelectCurrent), 1);
+        ASSERT_EQ(reader.SelectData(slCurrent), 1);
         reader.MBus = std::make_unique<TMBus>(mfShort);
         reader.MBus->SetFlag(kMBusReqUd2, mbC);
         reader.MBus->SetFlag(1, mbA);

@@ -1,4 +1,3 @@
-#include "storage/glt2/Glt2Tables.h"
 #include "core/NumberText.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
@@ -6,6 +5,7 @@
 #include "services/glt2/Glt2CellText.h"
 #include "services/glt2/Glt2GridRows.h"
 #include "storage/CounterDB.h"
+#include "storage/glt2/Glt2Tables.h"
 
 #include "support/TestDatabase.h"
 #include "support/TestSettings.h"

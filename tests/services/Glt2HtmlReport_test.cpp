@@ -1,8 +1,8 @@
-#include "storage/glt2/Glt2Tables.h"
 #include "core/NumberText.h"
 #include "services/glt2/Glt2HtmlReport.h"
 #include "services/HtmlReportFile.h"
 #include "storage/CounterDB.h"
+#include "storage/glt2/Glt2Tables.h"
 
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"

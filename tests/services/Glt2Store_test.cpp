@@ -1,6 +1,6 @@
-#include "storage/glt2/Glt2Tables.h"
 #include "services/glt2/Glt2Store.h"
 #include "storage/CounterDB.h"
+#include "storage/glt2/Glt2Tables.h"
 
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"

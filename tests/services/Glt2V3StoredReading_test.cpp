@@ -34,7 +34,7 @@ protected:
     // Reads the meter as a view does, storing each record as it comes.
     bool ReadAndStore(const TSimProcess &sim)
     {
-        auto *reader = new TGlt2V3Device(1);
+        auto *reader = new TGlt2V3Device(TTransport::Serial);
         const PCounterData meter = SerialMeter(sim.Line());
         reader->FCData = meter;
         TCounterDB &db = FFile.Db();

@@ -58,14 +58,17 @@ class MainWindowTest : public ShellFixture, public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterCounterForm(mkGLT2, [](QWidget *parent) { return new TRecordingView(parent); });
+        FGlt2View = RegisterCounterForm(TViewKind::Glt2, [](QWidget *parent) { return new TRecordingView(parent); });
+        FGlt2V3View = RegisterCounterForm(TViewKind::Glt2V3, nullptr);
     }
     void TearDown() override
     {
         FWindow.reset();
-        RegisterCounterForm(mkGLT2, nullptr);
-        RegisterCounterForm(mkGLT2v2, nullptr);
+        RegisterCounterForm(TViewKind::Glt2, FGlt2View);
+        RegisterCounterForm(TViewKind::Glt2V3, FGlt2V3View);
     }
+    // The program's own views, back after the test.
+    TCounterFormCreator FGlt2View, FGlt2V3View;
     // The texts of the children of a node (the top level for an invalid index).
     QStringList Children(const QModelIndex &parent = {})
     {
@@ -264,7 +267,7 @@ TEST_F(MainWindowTest, ReadAllCountersOnAnEmptyTreeQueuesNothing)
 
 TEST_F(MainWindowTest, StartReportAsksForTheUnitsAndHasTheViewWriteItsPage)
 {
-    RegisterCounterForm(mkGLT2v2, [](QWidget *parent) { return new TRecordingView(parent); });
+    RegisterCounterForm(TViewKind::Glt2V3, [](QWidget *parent) { return new TRecordingView(parent); });
     AddNode(1, 0, mkGroup, QStringLiteral("A"));
     AddNode(2, 1, mkGLT2, QStringLiteral("meter"), 1, QStringLiteral("11"));
     AddNode(3, 1, mkGLT2v2, QStringLiteral("v2"), 2, QStringLiteral("22"));

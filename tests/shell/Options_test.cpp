@@ -138,7 +138,7 @@ protected:
         Write("b.lng", "language=Тест\nhtReadCounter=Read meter\nmfCaption=Meter reader\nk=second\n");
         Write("c.lng", "language=Другой\nk=other\n");
         Lang().Create(FDir.path());
-        RegisterCounterForm(1, [this](QWidget *parent) {
+        FGlt2View = RegisterCounterForm(TViewKind::Glt2, [this](QWidget *parent) {
             auto *view = new TTextsView(parent);
             FView = view;
             return view;
@@ -147,10 +147,11 @@ protected:
     void TearDown() override
     {
         FWindow.reset();
-        RegisterCounterForm(1, nullptr);
+        RegisterCounterForm(TViewKind::Glt2, FGlt2View);
         Lang().Create(QStringLiteral(NIVAR_SOURCE_DIR "/resources/language"));
         Lang().LoadLanguage(int(Lang().FileList().indexOf(QStringLiteral("Русский"))));
     }
+    TCounterFormCreator FGlt2View;   // the program's own, back after the test
     void Write(const char *name, const char *text)
     {
         QFile file(FDir.filePath(QLatin1String(name)));

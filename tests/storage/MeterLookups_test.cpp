@@ -47,17 +47,37 @@ TEST_F(MeterLookupsTest, LastDateOfTheArchives)
     EXPECT_EQ(GetLastDate(FFile.Db(), 7), At("10.03.2024 05:00"));
 }
 
+TEST_F(MeterLookupsTest, AGlt2V3MeterResumesFromItsOwnArchives)
+{
+    Insert("GLT2DAYSDATA", "10.03.2024");
+    EXPECT_FALSE(GetLastDate(FFile.Db(), 7, TDataFamily::Glt2V3).isValid()) << "the GLT-2 tables are not its own";
+    Insert("GLT2V3DATADAY", "02.03.2024");
+    Insert("GLT2V3DATAHOUR", "02.03.2024 13:00");
+    EXPECT_EQ(GetLastDate(FFile.Db(), 7, TDataFamily::Glt2V3), At("02.03.2024 13:00"));
+    EXPECT_FALSE(GetLastDate(FFile.Db(), 7, TDataFamily::None).isValid());
+}
+
 TEST_F(MeterLookupsTest, DeletingKeepsTheCutOffDay)
 {
     for (const char *table : {"GLT2REALDATA", "GLT2DAYSDATA", "GLT2HOURSDATA", "GLT2DATEERRORS", "GLT2HOURSERRORS"})
         for (const char *dt : {"14.03.2024 23:59", "15.03.2024 00:00", "15.03.2024 10:00", "16.03.2024"})
             Insert(table, dt);
     FFile.Db().UpdateIBQuery("INSERT INTO GLT2DAYSDATA (CID, DT) VALUES (8, '01.01.2020');");
-    DelGlt2Data(FFile.Db(), 7, At("15.03.2024 14:20"));
+    for (const char *table : {"GLT2V3DATA", "GLT2V3DATADAY", "GLT2V3DATAHOUR"})
+        Insert(table, "14.03.2024 23:59");
+    DeleteReadingsBefore(FFile.Db(), 7, TDataFamily::Glt2, At("15.03.2024 14:20"));
     for (const char *table : {"GLT2REALDATA", "GLT2DAYSDATA", "GLT2HOURSDATA", "GLT2DATEERRORS", "GLT2HOURSERRORS"})
         EXPECT_EQ(FFile.Value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CID=7;").arg(QLatin1String(table))),
                   QStringLiteral("3")) << table;
     EXPECT_EQ(FFile.Value("SELECT COUNT(*) FROM GLT2DAYSDATA WHERE CID=8;"), QStringLiteral("1"));
+
+    // The other family's tables are not the kind's: they keep their rows
+    // until a meter of that family is cut.
+    EXPECT_EQ(FFile.Value("SELECT COUNT(*) FROM GLT2V3DATADAY WHERE CID=7;"), QStringLiteral("1"));
+    DeleteReadingsBefore(FFile.Db(), 7, TDataFamily::Glt2V3, At("15.03.2024 14:20"));
+    for (const char *table : {"GLT2V3DATA", "GLT2V3DATADAY", "GLT2V3DATAHOUR"})
+        EXPECT_EQ(FFile.Value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CID=7;").arg(QLatin1String(table))),
+                  QStringLiteral("0")) << table;
 }
 
 TEST_F(MeterLookupsTest, ScheduleTexts)

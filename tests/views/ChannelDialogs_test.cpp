@@ -1,5 +1,5 @@
-#include "storage/glt2/Glt2Tables.h"
 #include "storage/CounterDB.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "views/CbVisibles.h"
 #include "views/ColorButton.h"
 #include "views/KanalInfo.h"

@@ -1,3 +1,4 @@
+#include "core/MeterKinds.h"
 #include "views/CounterForm.h"
 #include "views/StatePictures.h"
 
@@ -54,6 +55,7 @@ TEST(CounterForm, DelDataDeletesTheMetersOlderRows)
     view.FDataBase = &file.Db();
     view.FData = std::make_shared<TCounterData>();
     view.FData->ID = 3;
+    view.FData->ctype = mkGLT2;
     view.DelData(QDateTime(QDate(2024, 1, 5), QTime(12, 0)));
     EXPECT_EQ(file.Value("SELECT COUNT(*) FROM GLT2DAYSDATA;"), QStringLiteral("1"));
 }

@@ -1,11 +1,12 @@
-#include "storage/glt2/Glt2Tables.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
 #include "core/Units.h"
 #include "storage/CounterDB.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "views/glt2/Glt2Chart.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/glt2/Glt2WorkerForm.h"
+#include "views/PeriodBox.h"
 
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
@@ -107,7 +108,7 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     FView.findChildren<QDateTimeEdit *>().at(0)->setDate(QDate(2024, 3, 14));
     FView.findChildren<QDateTimeEdit *>().at(1)->setDate(QDate(2024, 3, 15));
     ASSERT_EQ(FView.Model()->rowCount(), 2);   // both whole days
-    EXPECT_EQ(FView.findChildren<QDateTimeEdit *>().at(1)->time(), QTime(23, 59, 59));
+    EXPECT_EQ(FView.findChildren<TPeriodBox *>().at(0)->Period()->To, QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59)));
     EXPECT_EQ(Row(0), (QStringList{"15.03.2024", "10.00", "0.00", "15.00", "0.00", "25.00", "8.00", "0.00"}));
     EXPECT_EQ(Row(1), (QStringList{"14.03.2024", "3.00", "7.00", "12.00", "3.00", "15.00", "7.50", "0.50"}));
     FView.Grid()->setCurrentIndex(FView.Model()->index(1, 0));

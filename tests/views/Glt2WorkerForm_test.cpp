@@ -1,3 +1,4 @@
+#include "core/MeterKinds.h"
 #include "core/ReadingActive.h"
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
@@ -24,6 +25,7 @@ protected:
         FFile.Db().UpdateIBQueryValues("INSERT INTO COUNTER (ID, NAME, TYPE, NUMBER, ADDRESS, LINETYPE) VALUES (7, ?, 1, '0', 1, 1)",
                                        {FMeter->name});
         FMeter->number = QStringLiteral("0");
+        FMeter->ctype = mkGLT2;
         FView.FData = FMeter;
         FView.FDataBase = &FFile.Db();
         FView.FirstBuildTree();

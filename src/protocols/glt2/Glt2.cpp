@@ -30,15 +30,18 @@ QString DeliveredText(std::uint16_t tableType)
 
 } // namespace
 
-TGlt2::TGlt2(int transportCode) : TAbstructCounter(transportCode), FSplit(std::make_unique<TDataVariable>()) {}
+TGlt2::TGlt2(TTransport transport) : TGlt2Family(transport), FSplit(std::make_unique<TDataVariable>()) {}
 
 TGlt2::~TGlt2() = default;
 
 void TGlt2::SetAddDataCallBack(TOnAddData callback, QObject *receiver)
 {
-    OnAddData = std::move(callback);
-    FAddDataReceiver = receiver;
-    FAddDataBound = receiver != nullptr;
+    OnAddData.Set(std::move(callback), receiver);
+}
+
+QByteArray TGlt2::ConfigBlock() const
+{
+    return QByteArray(reinterpret_cast<const char *>(FConfigData.Raw.data()), TGLT2Config::kSize);
 }
 
 int TGlt2::WaitAnswer(int expectedLength)
@@ -56,19 +59,6 @@ bool TGlt2::LinkReset()
     return false;
 }
 
-int TGlt2::ReadRealData()
-{
-    Glt2CurrentStep(MeterTag(), [this] {
-        FTableType = tkReal;
-        LinkReset();
-        SelectData(kSelectConfig);
-        ReadConfig();
-        SelectData(kSelectCurrent);
-        DataFetch();
-    });
-    return 0;
-}
-
 void TGlt2::ReadConfig()
 {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -83,15 +73,11 @@ void TGlt2::ReadConfig()
     }
 }
 
-void TGlt2::ReadDayData() { ReadArchive(kGlt2Days); }
-
-void TGlt2::ReadHourData() { ReadArchive(kGlt2Hours); }
-
 void TGlt2::ReadArchive(const TGlt2Archive &archive)
 {
     // Data and error requests alternate; the error request moves the device
     // one record back.
-    Glt2ArchiveStep(*this, archive, MeterTag(), [this, &archive] {
+    ArchiveStep(archive, [this, &archive] {
         FTableType = archive.dataType;
         DataFetch();
         if (!FStopLoop) {
@@ -173,10 +159,7 @@ void TGlt2::ProcessAnswer()
 void TGlt2::Deliver(const TGLT2RealRec &record)
 {
     stopReadCounter = 0;
-    Synchronize([this, &record] {
-        if (OnAddData && (!FAddDataBound || FAddDataReceiver))
-            OnAddData(record, listP, FTableType, FTypes);
-    });
+    Synchronize([this, &record] { OnAddData(record, listP, FTableType, FTypes); });
     Log().Add(DeliveredText(FTableType) + u' ' + DateToSQL(record.DandT) + QStringLiteral(" по прибору \"")
               + MeterTag());
     if (FTableType == tkDays)

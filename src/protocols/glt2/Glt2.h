@@ -1,12 +1,9 @@
 #pragma once
 
-#include "acquisition/AbstructCounter.h"
+#include "acquisition/BoundCallBack.h"
 #include "protocols/glt2/Glt2Config.h"
 #include "protocols/glt2/Glt2Record.h"
-#include "protocols/Glt2Steps.h"
-
-#include <QDateTime>
-#include <QPointer>
+#include "protocols/Glt2Family.h"
 
 #include <memory>
 
@@ -17,56 +14,43 @@ struct TDataVariable;
 // records. Each answer is decoded into a TGLT2RealRec and handed to OnAddData
 // in the main thread.
 //
-// Use (a view, the interval service, the push server):
+// Readers that store what they read are made by PrepareReader (services);
+// by hand:
 //   auto *reader = new TGlt2(TransportCode(meter->LineType));
 //   reader->FCData = meter;
-//   reader->FRealAddress = GetSubscriberAddress(db, meter->ID);
-//   reader->FMData = LoadModemConfig(db, meter->LineID);   // line types 2 and 4
-//   reader->FLastDate = GetLastDate(db, meter->ID);        // null: no limit
+//   reader->FLastDate = resume;                            // null: no limit
 //   reader->SetAddDataCallBack(receive, view);
 //   reader->SetTerminateCallBack(ended, view);             // may read FConfigData
 //   reader->ReadAllData();
 // The receiver may set FStopLoop to end the archive loop in progress.
-class TGlt2 : public TAbstructCounter {
+class TGlt2 : public TGlt2Family {
 public:
-    // Selectors of what the device delivers next.
-    static constexpr std::uint8_t kSelectConfig = slConfig;
-    static constexpr std::uint8_t kSelectCurrent = slCurrent;
-    static constexpr std::uint8_t kSelectDays = slDays;
-    static constexpr std::uint8_t kSelectHours = slHours;
-
-    explicit TGlt2(int transportCode);
+    explicit TGlt2(TTransport transport);
     ~TGlt2() override;
 
     TGLT2Config FConfigData;         // as it came; all zero until read
-    std::uint16_t FTableType = 0;    // kind of record being read, 1 to 5
     TRazrb FTypes{};                 // VIF code of each field, by bit; not cleared between records
-    QDateTime FLastDate;             // newest stored date; the archive loops stop at it
     std::int64_t listP = 0;          // fields of the last decoded record
 
     // With a receiver the callback is skipped once the receiver is gone.
     void SetAddDataCallBack(TOnAddData callback, QObject *receiver = nullptr);
 
+    QByteArray ConfigBlock() const override;
     // A fixed-length answer polled every 50 ms.
     int WaitAnswer(int expectedLength) override;
-    int ReadRealData() override;
-    void ReadDayData() override;
-    void ReadHourData() override;
 
 private:
-    void ReadArchive(const TGlt2Archive &archive);
-    bool LinkReset();
-    void ReadConfig();
+    bool LinkReset() override;
+    void ReadConfig() override;
+    void FetchCurrent() override { DataFetch(); }
+    void ReadArchive(const TGlt2Archive &archive) override;
     void DataFetch();
     void ErrorFetch();
     // Decodes the answer in MBus and hands it on, or ends the loop.
-    // Throws EGlt2Decode for an answer no record can be made of.
     void ProcessAnswer();
     void Deliver(const TGLT2RealRec &record);
     void PacketError(const TGLT2RealRec &record);
 
-    TOnAddData OnAddData;
-    QPointer<QObject> FAddDataReceiver;
-    bool FAddDataBound = false;
+    TBoundCallBack<TOnAddData> OnAddData;
     std::unique_ptr<TDataVariable> FSplit;   // large: one per reader, not per answer
 };

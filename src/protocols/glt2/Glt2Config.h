@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -49,3 +51,11 @@ private:
     std::uint32_t U32(int at) const { return std::uint32_t(U16(at)) | std::uint32_t(U16(at + 2)) << 16; }
     float F32(int at) const { return std::bit_cast<float>(U32(at)); }
 };
+
+// The block of stored or received bytes: the first 140, a shorter one padded
+// with zeros.
+TGLT2Config Glt2Config(const QByteArray &bytes);
+
+// Whether bytes are a block a device sent: 140 bytes, not all zero (a
+// reading that ended before the configuration came leaves zeros).
+bool IsConfigBlock(const QByteArray &bytes);

@@ -34,7 +34,12 @@ QString ChecksumError() { return Tr("gltCRCError", QStringLiteral("Ошибка 
 
 } // namespace
 
-TGlt2V3Device::TGlt2V3Device(int transportCode) : TAbstructCounter(transportCode) {}
+TGlt2V3Device::TGlt2V3Device(TTransport transport) : TGlt2Family(transport) {}
+
+QByteArray TGlt2V3Device::ConfigBlock() const
+{
+    return QByteArray(reinterpret_cast<const char *>(FConfigData.Raw.data()), TGLT3Config::kSize);
+}
 
 void TGlt2V3Device::SetAddRealDataCallBack(TOnAddRealData callback, QObject *receiver)
 {
@@ -102,19 +107,6 @@ std::span<const std::uint8_t> TGlt2V3Device::AnswerBlock(int offset) const
     if (lenReadBuffer < offset + kFrameTail || ReadBuffer[0] != kMBusLongStart)
         return {};
     return std::span(ReadBuffer).subspan(std::size_t(offset), std::size_t(lenReadBuffer - offset - kFrameTail));
-}
-
-int TGlt2V3Device::ReadRealData()
-{
-    Glt2CurrentStep(MeterTag(), [this] {
-        FTableType = tkReal;
-        LinkReset();
-        SelectData(kSelectConfig);
-        ReadConfig();
-        SelectData(kSelectCurrent);
-        BlockFetch();
-    });
-    return 0;
 }
 
 void TGlt2V3Device::ReadConfig()
@@ -198,14 +190,10 @@ TGlt2V3Device::TFetch TGlt2V3Device::SecondTelegram(int &attempt)
     return ftNone;
 }
 
-void TGlt2V3Device::ReadDayData() { ReadArchive(kGlt2Days); }
-
-void TGlt2V3Device::ReadHourData() { ReadArchive(kGlt2Hours); }
-
 void TGlt2V3Device::ReadArchive(const TGlt2Archive &archive)
 {
     int failed = 0;   // fetches in a row without an entry
-    Glt2ArchiveStep(*this, archive, MeterTag(), [this, &archive, &failed] {
+    ArchiveStep(archive, [this, &archive, &failed] {
         FTableType = archive.dataType;   // no error telegrams on this device
         failed = BlockFetch() == ftNone ? failed + 1 : 0;
         if (failed >= kFailedFetchLimit && !Terminated()) {

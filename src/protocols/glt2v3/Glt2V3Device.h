@@ -1,12 +1,9 @@
 #pragma once
 
-#include "acquisition/AbstructCounter.h"
 #include "acquisition/BoundCallBack.h"
-#include "protocols/Glt2Steps.h"
+#include "protocols/Glt2Family.h"
 #include "protocols/glt2v3/Glt2V3Record.h"
 #include "protocols/glt2v3/Glt3Config.h"
-
-#include <QDateTime>
 
 #include <array>
 #include <span>
@@ -17,54 +14,47 @@
 // values and one archive entry at a time. Current values go to
 // OnAddRealData, archive entries to OnAddLoopData, in the main thread.
 //
-// Use (a view, the interval service, the push server):
+// Readers that store what they read are made by PrepareReader (services);
+// by hand:
 //   auto *reader = new TGlt2V3Device(TransportCode(meter->LineType));
 //   reader->FCData = meter;
-//   reader->FRealAddress = GetSubscriberAddress(db, meter->ID);
-//   reader->FLastDate = GetLastDate(db, meter->ID);        // null: no limit
+//   reader->FLastDate = resume;                            // null: no limit
 //   reader->SetAddRealDataCallBack(storeCurrent, view);    // may read FConfigData
 //   reader->SetAddLoopDataCallBack(storeArchive, view);
 //   reader->ReadAllData();
 // A receiver may set FStopLoop to end the archive loop in progress.
-class TGlt2V3Device : public TAbstructCounter {
+class TGlt2V3Device : public TGlt2Family {
 public:
-    static constexpr std::uint8_t kSelectConfig = slConfig;
-    static constexpr std::uint8_t kSelectCurrent = slCurrent;
-    static constexpr std::uint8_t kSelectDays = slDays;
-    static constexpr std::uint8_t kSelectHours = slHours;
     // Archive fetches in a row that bring no entry (a second telegram never
     // answered, a checksum that never holds, an answer the settings do not
     // permit) after which the archive loop gives up.
     static constexpr int kFailedFetchLimit = 5;
     static constexpr int kReadBufferSize = 256;
 
-    explicit TGlt2V3Device(int transportCode);
+    explicit TGlt2V3Device(TTransport transport);
 
     TGLT3Config FConfigData;         // all zero until read
     TGLT2V3xx FGLT2V3xx;
     TGLT2V3xxLoop FGLT2V3xxLoop;
-    std::uint16_t FTableType = 0;    // 1 current, 2 daily, 3 hourly
-    QDateTime FLastDate;             // newest stored date; null: no limit
     std::int32_t lenReadBuffer = 0;
     std::array<std::uint8_t, kReadBufferSize> ReadBuffer{};
 
     void SetAddRealDataCallBack(TOnAddRealData callback, QObject *receiver = nullptr);
     void SetAddLoopDataCallBack(TOnAddLoopData callback, QObject *receiver = nullptr);
 
+    QByteArray ConfigBlock() const override;
     // An answer polled every 50 ms into ReadBuffer. A new device's answer
     // is as long as its frame says, whatever expectedLength says.
     int WaitAnswer(int expectedLength) override;
-    int ReadRealData() override;
-    void ReadDayData() override;
-    void ReadHourData() override;
 
 private:
     enum TFetch { ftRecord, ftEnd, ftNone };
 
-    void ReadArchive(const TGlt2Archive &archive);
+    bool LinkReset() override;
+    void ReadConfig() override;
+    void FetchCurrent() override { BlockFetch(); }
+    void ReadArchive(const TGlt2Archive &archive) override;
     bool Request(std::uint8_t c, int expectedLength);
-    bool LinkReset();
-    void ReadConfig();
     // One configuration telegram into its part, with the attempts left.
     bool ConfigTelegram(std::uint8_t c, int expectedLength, std::span<std::uint8_t> part, int &attempt);
     TFetch BlockFetch();

@@ -2,8 +2,8 @@
 
 #include "core/DateText.h"
 #include "core/TableKinds.h"
-#include "storage/glt2/Glt2Tables.h"
 #include "storage/CounterDB.h"
+#include "storage/glt2/Glt2Tables.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Period.h"
 #include "protocols/glt2/Glt2Record.h"
 
 #include <QDateTime>
@@ -9,11 +10,6 @@
 #include <vector>
 
 class TCounterDB;
-
-// A date filter: rows from From to To, both included.
-struct TGridPeriod {
-    QDateTime From, To;
-};
 
 // The stored rows of a meter's table kind, each in one record (the columns
 // the kind does not have stay 0), newest first as stored. With a period,

@@ -2,13 +2,13 @@
 
 #include "core/ColumnCaption.h"
 #include "core/DateText.h"
-#include "storage/glt2/Glt2Tables.h"
 #include "core/NumberText.h"
 #include "core/Settings.h"
 #include "core/Units.h"
 #include "services/glt2/Glt2HtmlReport.h"
 #include "services/HtmlCells.h"
 #include "storage/CounterDB.h"
+#include "storage/glt2/Glt2Tables.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 #include "services/glt2/Glt2Store.h"
 
 #include "core/DateText.h"
-#include "storage/glt2/Glt2Tables.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/TableKinds.h"
 #include "core/Units.h"
 #include "storage/CounterDB.h"
 #include "storage/Cursor.h"
-#include "storage/SqlText.h"
+#include "storage/glt2/Glt2Tables.h"
 
 #include <QVariantList>
 
@@ -59,15 +58,13 @@ TKnownFields &KnownFields()
     return known;
 }
 
-QString DateLiteral(const QDateTime &dt) { return u'\'' + DateToSQL(dt) + u'\''; }
-
 // The device's number and address become the meter's.
 void TakeNumber(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
 {
     meter.number = record.Number.left(10);
     meter.address = record.Address;
-    db.UpdateIBQuery(QStringLiteral("UPDATE COUNTER SET COUNTER.NUMBER=%1, COUNTER.ADDRESS=%2 WHERE COUNTER.ID=%3;")
-                         .arg(QuotedStr(meter.number)).arg(meter.address).arg(meter.ID));
+    db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER SET COUNTER.NUMBER=?, COUNTER.ADDRESS=? WHERE COUNTER.ID=?;"),
+                           {meter.number, int(meter.address), qlonglong(meter.ID)});
     Log().Add(Tr("cwUnitDef", QStringLiteral("Определение адреса и номера прибора:"))
               + Tr("cwAddress", QStringLiteral(" адрес")) + QStringLiteral(" = [%1], ").arg(meter.address)
               + Tr("cwNumber", QStringLiteral("номер")) + QStringLiteral(" = [%1].").arg(meter.number));
@@ -76,9 +73,11 @@ void TakeNumber(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
 // A current record: the time of the reading, and the device's identity.
 void UpdateMeter(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    db.UpdateIBQuery(QStringLiteral("UPDATE COUNTER SET COUNTER.LASTREAD=%1 WHERE COUNTER.ID=%2")
-                         .arg(DateLiteral(now)).arg(meter.ID));
+    // Whole seconds, as the time of a reading has always been stored.
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER SET COUNTER.LASTREAD=? WHERE COUNTER.ID=?"),
+                           {now, qlonglong(meter.ID)});
     meter.LastRead = now;
     bool numeric = false;
     const qlonglong stored = meter.number.toLongLong(&numeric);

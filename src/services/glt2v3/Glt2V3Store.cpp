@@ -1,9 +1,10 @@
 #include "services/glt2v3/Glt2V3Store.h"
 
 #include "core/NumberText.h"
+#include "core/TableKinds.h"
 #include "storage/BigData.h"
 #include "storage/CounterDB.h"
-#include "storage/SqlText.h"
+#include "storage/glt2v3/Glt2V3Tables.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -11,8 +12,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kConfigBlobType = 7;
 
 // The columns and bound values of one row. Every value is cast in the
 // statement, so the row can be inserted from a select.
@@ -83,8 +82,8 @@ bool StoreGlt2V3Current(const TGLT2V3xx &record, const TCounterData &meter, TCou
     row.Numbers(std::to_array(kCurFlowNames), record.First, kCurFlows, 10);
     row.Numbers(std::to_array(kCurTemperatureAndPressureNames), record.Second, kCurTemperaturesAndPressures);
     row.Times(record.Second.Times);
-    db.UpdateIBQueryValues(QStringLiteral("INSERT INTO GLT2V3DATA (%1) SELECT %2 FROM RDB$DATABASE;")
-                               .arg(row.Columns(), row.Casts()),
+    db.UpdateIBQueryValues(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM RDB$DATABASE;")
+                               .arg(Glt2V3TableName(tkReal), row.Columns(), row.Casts()),
                            row.Values());
     return true;
 }
@@ -93,7 +92,7 @@ bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterDat
 {
     if (record.Second.DT == 0)
         return false;   // an empty slot: the archive holds nothing older
-    const QString table = kind == 2 ? QStringLiteral("GLT2V3DATADAY") : QStringLiteral("GLT2V3DATAHOUR");
+    const QString table = Glt2V3TableName(kind == tkDays ? tkDays : tkHours);
     const QDateTime date = ArchiveDate(record.Second.DT);
     TRow row;
     row.Integer(QStringLiteral("CID"), meter.ID);
@@ -123,15 +122,10 @@ bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterDat
 bool SaveGlt2V3Config(const TGLT3Config &config, TCounterData &meter, TCounterDB &db)
 {
     const QByteArray block(reinterpret_cast<const char *>(config.Raw.data()), TGLT3Config::kSize);
-    {
-        TSelect q(db, QStringLiteral("SELECT BIGDATA.BDATA FROM BIGDATA WHERE BIGDATA.CID=? and BIGDATA.TYPE=?;"),
-                  {qlonglong(meter.ID), kConfigBlobType});
-        if (!q->Eof() && q->Fields(0).AsBytes().left(TGLT3Config::kSize) == block)
-            return false;
-    }
-    WriteBigData(db, meter, kConfigBlobType, block);
+    if (!StoreConfigBlock(db, meter, TReaderKind::Glt2V3, block))
+        return false;
     meter.number = PadNumber10(config.DeviceNumber());
-    db.UpdateIBQuery(QStringLiteral("UPDATE COUNTER SET COUNTER.NUMBER=%1 WHERE COUNTER.ID=%2")
-                         .arg(QuotedStr(meter.number)).arg(meter.ID));
+    db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER SET COUNTER.NUMBER=? WHERE COUNTER.ID=?"),
+                           {meter.number, qlonglong(meter.ID)});
     return true;
 }

@@ -23,8 +23,8 @@ bool StoreGlt2V3Current(const TGLT2V3xx &record, const TCounterData &meter, TCou
 // loop. True otherwise, also when the row was there.
 bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterData &meter, TCounterDB &db);
 
-// Keeps the device's configuration as the meter's BIGDATA row of type 7 and
-// the device number as the meter's number. Writes nothing and answers false
+// Keeps the device's configuration as the meter's GLT-2 V3 configuration
+// block and the device number as the meter's number. Writes nothing and answers false
 // when the stored block is the same; true when it wrote.
 bool SaveGlt2V3Config(const TGLT3Config &config, TCounterData &meter, TCounterDB &db);
 

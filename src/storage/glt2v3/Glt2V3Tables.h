@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
-// Column names of the GLT-2 V3 reading tables that follow the device's
-// record order, shared by the schema and the storing steps.
+// The tables of the GLT-2 V3 family readings (GLT-2 v2, ZMV-1 v2) and the
+// column names that follow the device's record order, shared by the schema
+// and the storing steps.
+
+// GLT2V3DATA, GLT2V3DATADAY, GLT2V3DATAHOUR by table kind (1, 2, 3); any
+// other kind is the current values' table.
+QString Glt2V3TableName(int kind);
 
 // The counters of a current or archive row: energies, then volumes and masses.
 inline constexpr std::array<const char *, 5> kGlt2V3EnergyNames = {"E1", "E2", "E3", "E4", "E1R"};

@@ -2,21 +2,18 @@
 
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
-#include "core/ReadingActive.h"
 #include "core/TableKinds.h"
-#include "protocols/glt2/Glt2.h"
+#include "protocols/Glt2Family.h"
 #include "services/FieldsInfo.h"
-#include "services/glt2/Glt2Store.h"
 #include "storage/BigData.h"
-#include "storage/CounterDB.h"
-#include "storage/CounterLookups.h"
-#include "storage/MeterLookups.h"
-#include "storage/SqlText.h"
+#include "storage/CounterParams.h"
+#include "storage/CounterRows.h"
 #include "views/glt2/Glt2InfoTree.h"
+#include "views/PeriodBox.h"
+#include "views/ReadingControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,17 +32,6 @@
 
 namespace {
 
-constexpr int kConfigType = 3;   // BIGDATA.TYPE of a GLT-2 configuration
-
-QDateTimeEdit *DatePicker(const QDateTime &value)
-{
-    auto *picker = new QDateTimeEdit(value);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 36);
-    return picker;
-}
-
 void AddNodes(QTreeWidgetItem *parent, const QList<TInfoNode> &nodes)
 {
     for (const TInfoNode &node : nodes) {
@@ -56,37 +42,20 @@ void AddNodes(QTreeWidgetItem *parent, const QList<TInfoNode> &nodes)
 
 } // namespace
 
-TGLT2WorkerForm::TGLT2WorkerForm(QWidget *parent) : TAbstructCounterForm(parent)
+TGLT2WorkerForm::TGLT2WorkerForm(QWidget *parent) : TAbstructCounterForm(parent), FReading(new TReadingControl(this))
 {
+    FReading->OnEnded = [this](TGlt2Family &reader) { ReadingEnded(reader); };
     CreateLayout();
     ApplyTexts();
 }
 
-TGLT2WorkerForm::~TGLT2WorkerForm()
-{
-    if (FSchetchik)
-        StopRead();
-}
+TGLT2WorkerForm::~TGLT2WorkerForm() = default;
 
 QWidget *TGLT2WorkerForm::TopArea()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    GroupBox1 = new QGroupBox;
-    cbFilter = new QCheckBox;
-    dtS = DatePicker(now.addMonths(-1));
-    dtPO = DatePicker(now);
-    Label1 = new QLabel;
-    Label2 = new QLabel;
-    auto *filter = new QHBoxLayout(GroupBox1);
-    for (QWidget *w : std::initializer_list<QWidget *>{cbFilter, Label1, dtS, Label2, dtPO})
-        filter->addWidget(w);
-    connect(cbFilter, &QCheckBox::toggled, this, [this](bool on) {
-        dtS->setEnabled(on);
-        dtPO->setEnabled(on);
-        LoadGridData();
-    });
-    for (QDateTimeEdit *picker : {dtS, dtPO})
-        connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { LoadGridData(); });
+    const QDate today = QDate::currentDate();
+    FFilter = new TPeriodBox(today.addMonths(-1));
+    FFilter->OnChanged = [this] { LoadGridData(); };
 
     RadioGroup1 = new QGroupBox;
     rbTable = new QRadioButton;
@@ -97,35 +66,25 @@ QWidget *TGLT2WorkerForm::TopArea()
     mode->addWidget(rbTable);
     mode->addWidget(rbChart);
 
-    acum = new QGroupBox;
-    cbAccum = new QCheckBox;
-    dtSAccum = DatePicker(now.addDays(-7));
-    dtPOAccum = DatePicker(now);
-    Label10 = new QLabel;
-    Label11 = new QLabel;
+    FAccum = new TPeriodBox(today.addDays(-7));
     cbSelRep = new QComboBox;
     cbSelRep->addItems({QStringLiteral("Форма 1. 1-й канал"), QStringLiteral("Форма 1. 2-й канал"),
                         QStringLiteral("Форма 1. 1,2-й канал"), QStringLiteral("Форма 2")});
     StartReport = new QPushButton(QStringLiteral("Отчет"));
-    auto *report = new QHBoxLayout(acum);
-    for (QWidget *w : std::initializer_list<QWidget *>{cbAccum, Label10, dtSAccum, Label11, dtPOAccum, cbSelRep, StartReport})
-        report->addWidget(w);
+    FAccum->AddWidget(cbSelRep);
+    FAccum->AddWidget(StartReport);
     // The period serves the HTML page's summary; the printed reports plug
     // into the list and the button, which stay disabled until they do.
-    for (QWidget *w : std::initializer_list<QWidget *>{dtSAccum, dtPOAccum, cbSelRep, StartReport})
-        w->setEnabled(false);
-    connect(cbAccum, &QCheckBox::toggled, this, [this](bool on) {
-        dtSAccum->setEnabled(on);
-        dtPOAccum->setEnabled(on);
-    });
+    cbSelRep->setEnabled(false);
+    StartReport->setEnabled(false);
 
     auto *top = new QWidget;
     auto *layout = new QGridLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(GroupBox1, 0, 0);
+    layout->addWidget(FFilter, 0, 0);
     layout->addWidget(RadioGroup1, 0, 1);
     layout->addWidget(read, 0, 2, Qt::AlignTop | Qt::AlignRight);
-    layout->addWidget(acum, 1, 0, 1, 2);
+    layout->addWidget(FAccum, 1, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     return top;
 }
@@ -192,18 +151,14 @@ void TGLT2WorkerForm::CreateLayout()
 
 void TGLT2WorkerForm::ApplyTexts()
 {
-    GroupBox1->setTitle(Tr("cwFilter", QStringLiteral("Выборка по дате")));
-    Label1->setText(Tr("cwFilterS", QStringLiteral("Выборка с:")));
-    Label10->setText(Tr("cwFilterS", QStringLiteral("Выборка с:")));
-    Label2->setText(Tr("cwFilterPO", QStringLiteral("по")));
-    Label11->setText(Tr("cwFilterPO", QStringLiteral("по")));
+    FFilter->ApplyTexts("cwFilter", QStringLiteral("Выборка по дате"));
+    FAccum->ApplyTexts("gbAccum", QStringLiteral("Отчет по накопленным данным за период"));
     RadioGroup1->setTitle(Tr("cwReflection", QStringLiteral("Способ отображения")));
     rbTable->setText(Tr("cwByWay", QStringLiteral("В виде таблицы")));
     rbChart->setText(Tr("cwByChart", QStringLiteral("В виде графиков")));
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
         tsDataChange->setTabText(kind - 1, TableCaption(kind));
     Label3->setText(Tr("lblSystem", QStringLiteral("Схема1 / Схема 2")));
-    acum->setTitle(Tr("gbAccum", QStringLiteral("Отчет по накопленным данным за период")));
     FInfoTree->setHeaderLabels({QStringLiteral("Параметры прибора")});
     eSystemsClick();
 }
@@ -213,10 +168,10 @@ void TGLT2WorkerForm::FirstBuildTree()
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
         LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
     SetTable(tkReal);
-    if (cbFilter->isChecked())
+    if (FFilter->Checked())
         LoadGridData();
     else
-        cbFilter->setChecked(true);
+        FFilter->SetChecked(true);
     LoadConfig();
     LoadSystems();
     ShowScheme();
@@ -226,62 +181,47 @@ void TGLT2WorkerForm::FirstBuildTree()
 
 void TGLT2WorkerForm::ReadData()
 {
-    if (FSchetchik || !FData || !FDataBase)
+    if (!FData || !FDataBase || FReading->Reading())
+        return;
+    TReadingHooks hooks;
+    hooks.stored = [this](int kind) { RecordStored(kind); };
+    if (!FReading->Start(FData, *FDataBase, std::move(hooks)))
         return;
     ShowPicture(pOn);
-    ReadingActive = true;
-    auto *reader = new TGlt2(TransportCode(FData->LineType));
-    reader->FCData = FData;
-    reader->FRealAddress = GetSubscriberAddress(*FDataBase, FData->ID);
-    if (FData->LineType == ltModem || FData->LineType == ltKELD030)
-        reader->FMData = LoadModemConfig(*FDataBase, FData->LineID);
-    reader->SetAddDataCallBack(
-        [this](const TGLT2RealRec &r, std::int64_t list, std::uint16_t kind, const TRazrb &razrb) {
-            OnGlt2AddRealData(r, list, kind, razrb);
-        },
-        this);
-    reader->SetTerminateCallBack([this](TAbstructCounter &) { TerminateRead(); }, this);
-    reader->FLastDate = GetLastDate(*FDataBase, FData->ID);
-    FSchetchik = reader;
     StartBlink(2);
-    reader->ReadAllData();
 }
 
 void TGLT2WorkerForm::StopRead()
 {
-    if (FSchetchik)
-        FSchetchik->StopRead();
+    FReading->Stop();
     Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
 }
 
-void TGLT2WorkerForm::OnGlt2AddRealData(const TGLT2RealRec &newData, std::int64_t list, std::uint16_t TableType,
-                                        const TRazrb &razrb)
+bool TGLT2WorkerForm::Reading() const { return FReading->Reading(); }
+
+void TGLT2WorkerForm::RecordStored(int kind)
 {
-    if (!rConfig && FSchetchik) {
-        SaveConfig(FSchetchik->FConfigData);
+    if (!rConfig && FReading->Reader()) {
+        SaveConfig(FReading->Reader()->ConfigBlock());
         ShowScheme();
     }
-    if (!StoreGlt2Record(newData, TableType, *FData, list, razrb, *FDataBase) && FSchetchik)
-        FSchetchik->FStopLoop = true;
-    const int kind = TableType >= tkDays && TableType <= tkHourErrors ? TableType : tkReal;
+    kind = kind >= tkDays && kind <= tkHourErrors ? kind : tkReal;
     if (Fields(kind).Count() == 0)
         LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
     if (kind == tkReal)
         LoadGridData();
 }
 
-void TGLT2WorkerForm::TerminateRead()
+void TGLT2WorkerForm::ReadingEnded(TGlt2Family &reader)
 {
-    if (FSchetchik) {
-        const TGLT2Config block = FSchetchik->FConfigData;
-        SaveConfig(block);
-        const qint64 rdList = block.DSAR() + 256 * block.TSAR() + 65536 * block.SSAR();
-        FDataBase->UpdateIBQuery(QStringLiteral("UPDATE COUNTER SET COUNTER.RDLIST=%1 WHERE COUNTER.ID=%2;")
-                                     .arg(rdList).arg(FData->ID));
-        FData->rdList = rdList;
+    const QByteArray block = reader.ConfigBlock();
+    SaveConfig(block);
+    // The reading list follows what the device said this time; a reading
+    // that ended before its configuration came leaves the list alone.
+    if (IsConfigBlock(block)) {
+        const TGLT2Config config = Glt2Config(block);
+        SaveReadList(*FDataBase, *FData, config.DSAR() + 256 * config.TSAR() + 65536 * config.SSAR());
     }
-    ReadingActive = false;
-    FSchetchik = nullptr;
     StopBlink();
     if (OnDataChanged)
         OnDataChanged();
@@ -289,26 +229,20 @@ void TGLT2WorkerForm::TerminateRead()
 
 // Keeps the block of the first reading that delivered one; an all-zero block
 // (a reading that ended before the configuration came) is not a block.
-void TGLT2WorkerForm::SaveConfig(const TGLT2Config &block)
+void TGLT2WorkerForm::SaveConfig(const QByteArray &block)
 {
-    if (rConfig || std::all_of(block.Raw.begin(), block.Raw.end(), [](std::uint8_t b) { return b == 0; }))
+    if (rConfig || !IsConfigBlock(block))
         return;
-    rConfig = block;
-    WriteBigData(*FDataBase, *FData, kConfigType,
-                 QByteArray(reinterpret_cast<const char *>(block.Raw.data()), TGLT2Config::kSize));
+    rConfig = Glt2Config(block);
+    StoreConfigBlock(*FDataBase, *FData, TReaderKind::Glt2, block);
     GenerateInfoTree();
 }
 
 void TGLT2WorkerForm::LoadConfig()
 {
-    TSelect q(*FDataBase, QStringLiteral("SELECT * FROM BIGDATA WHERE BIGDATA.CID=%1 and BIGDATA.TYPE=%2;")
-                              .arg(FData->ID).arg(kConfigType));
-    if (q->Eof())
-        return;
-    const QByteArray bytes = q->FieldByName("BDATA").AsBytes();
-    TGLT2Config block;
-    std::copy_n(bytes.constData(), std::min<qsizetype>(bytes.size(), TGLT2Config::kSize), block.Raw.begin());
-    rConfig = block;
+    const QByteArray bytes = LoadConfigBlock(*FDataBase, *FData, TReaderKind::Glt2);
+    if (!bytes.isEmpty())
+        rConfig = Glt2Config(bytes);
 }
 
 void TGLT2WorkerForm::ShowScheme()
@@ -322,25 +256,15 @@ QString TGLT2WorkerForm::SystemsLine() const { return Label3->text(); }
 
 void TGLT2WorkerForm::LoadSystems()
 {
-    QStringList texts;
-    {
-        TSelect q(*FDataBase, QStringLiteral("SELECT CPARAM.Q1, CPARAM.Q2, CPARAM.Q3, CPARAM.Q4, CPARAM.Q5 FROM CPARAM "
-                                             "WHERE CPARAM.CID=%1;").arg(FData->ID));
-        if (!q->Eof())
-            for (int i = 0; i < 5; ++i)
-                texts << q->Fields(i).AsString();
-    }
-    if (texts.isEmpty())
-        FDataBase->UpdateIBQuery(QStringLiteral("INSERT INTO CPARAM (CID, SH1, SH2) VALUES (%1, 0, 0);").arg(FData->ID));
-    for (int i = 0; i < 5; ++i)
-        FSystems[i]->setText(texts.value(i));
+    const QStringList names = LoadSystemNames(*FDataBase, FData->ID);
+    for (int i = 0; i < FSystems.size(); ++i)
+        FSystems[i]->setText(names.value(i));
 }
 
 void TGLT2WorkerForm::SaveSystem(int column, const QString &text)
 {
     FSystems[column]->setText(text);
-    FDataBase->UpdateIBQuery(QStringLiteral("UPDATE CPARAM SET CPARAM.Q%1=%2 WHERE CPARAM.CID=%3;")
-                                 .arg(column + 1).arg(QuotedStr(text)).arg(FData->ID));
+    SaveSystemName(*FDataBase, FData->ID, column, text);
 }
 
 void TGLT2WorkerForm::SetSystemsShown(bool shown)

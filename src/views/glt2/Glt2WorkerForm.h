@@ -2,17 +2,12 @@
 
 #include "core/FieldInfo.h"
 #include "protocols/glt2/Glt2Config.h"
-#include "protocols/glt2/Glt2Record.h"
-#include "services/glt2/Glt2GridRows.h"
 #include "views/CounterForm.h"
-
-#include <QPointer>
 
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,13 +16,16 @@ class QRadioButton;
 class QTabBar;
 class QTableView;
 class QTreeWidget;
-class TGlt2;
 class TGlt2Chart;
+class TGlt2Family;
 class TGlt2GridModel;
+class TPeriodBox;
+class TReadingControl;
 
-// The view of a GLT-2 (and HLW-3) heat meter: reads it, stores every record
-// the reading delivers, keeps its configuration block, shows its parameters
-// and its five stored tables as a grid or a chart.
+// The view of a GLT-2 (and HLW-3) heat meter: reads it, keeps its
+// configuration block, shows its parameters and its five stored tables as a
+// grid or a chart. The records a reading delivers are stored by the shared
+// storing step; the view only follows them.
 class TGLT2WorkerForm : public TAbstructCounterForm {
 public:
     explicit TGLT2WorkerForm(QWidget *parent = nullptr);
@@ -53,17 +51,12 @@ public:
     TGlt2Chart *Chart() const { return chTree; }
     QTableView *Grid() const { return cTree; }
 
-    // The reading's receiver and its end, in the main thread.
-    void OnGlt2AddRealData(const TGLT2RealRec &newData, std::int64_t list, std::uint16_t TableType,
-                           const TRazrb &razrb);
-    void TerminateRead();
-
     // The configuration block once known (stored, or read from the device).
     const std::optional<TGLT2Config> &Config() const { return rConfig; }
     QTreeWidget *InfoTree() const { return FInfoTree; }
     QString SchemeLine() const;
     QString SystemsLine() const;
-    bool Reading() const { return !FSchetchik.isNull(); }
+    bool Reading() const;
 
     void SaveSystem(int column, const QString &text);
     void SetSystemsShown(bool shown);
@@ -72,7 +65,10 @@ private:
     void CreateLayout();
     QWidget *TopArea();
     QWidget *InformationStrip();
-    void SaveConfig(const TGLT2Config &block);
+    // After each record a reading stored, and at its end.
+    void RecordStored(int kind);
+    void ReadingEnded(TGlt2Family &reader);
+    void SaveConfig(const QByteArray &block);
     void LoadConfig();
     void ShowScheme();
     void LoadSystems();
@@ -84,22 +80,20 @@ private:
     void ShowRowLabels(int row);
     void ColumnResized(int column, int width);
     void ShowChartOrGrid();
-    std::optional<TGridPeriod> FilterPeriod();
 
     std::optional<TGLT2Config> rConfig;
-    QPointer<TGlt2> FSchetchik;
+    TReadingControl *FReading;
     quint16 FTType = 1;
     TFieldInfoCollection FFields[5];
     TFieldInfoCollection *FffInfo = &FFields[0];
-    QString FtbName;
     QList<int> FColumnField;      // grid column → description of the shown kind
     bool FBuildingColumns = false;
     bool FChartStale = true;
 
-    QGroupBox *GroupBox1, *RadioGroup1, *acum;
-    QCheckBox *cbFilter, *cbAccum, *eSystems;
-    QDateTimeEdit *dtS, *dtPO, *dtSAccum, *dtPOAccum;
-    QLabel *Label1, *Label2, *Label10, *Label11, *Label3, *schemaInfo;
+    TPeriodBox *FFilter, *FAccum;
+    QGroupBox *RadioGroup1;
+    QCheckBox *eSystems;
+    QLabel *Label3, *schemaInfo;
     QLabel *t1t2, *T3T4, *V1V2, *V3V4;
     QRadioButton *rbTable, *rbChart;
     QComboBox *cbSelRep;

@@ -3,22 +3,21 @@
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include "core/ColumnCaption.h"
-#include "storage/glt2/Glt2Tables.h"
 #include "core/NumberText.h"
 #include "core/TableKinds.h"
 #include "services/FieldsInfo.h"
 #include "services/glt2/Glt2CellText.h"
+#include "services/glt2/Glt2GridRows.h"
+#include "storage/glt2/Glt2Tables.h"
 #include "views/CbVisibles.h"
 #include "views/glt2/Glt2Chart.h"
 #include "views/glt2/Glt2GridModel.h"
+#include "views/PeriodBox.h"
 
-#include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -73,19 +72,7 @@ QWidget *TGLT2WorkerForm::DataArea()
 void TGLT2WorkerForm::SetTable(int kind)
 {
     FTType = quint16(kind >= tkReal && kind <= tkHourErrors ? kind : tkReal);
-    FtbName = Glt2TableName(FTType);
     FffInfo = &Fields(FTType);
-}
-
-// Whole days: the pickers move to the start of the first and the end of the last.
-std::optional<TGridPeriod> TGLT2WorkerForm::FilterPeriod()
-{
-    if (!cbFilter->isChecked())
-        return std::nullopt;
-    const QSignalBlocker blockS(dtS), blockPO(dtPO);
-    dtS->setDateTime(QDateTime(dtS->date(), QTime(0, 0)));
-    dtPO->setDateTime(QDateTime(dtPO->date(), QTime(23, 59, 59)));
-    return TGridPeriod{dtS->dateTime(), dtPO->dateTime()};
 }
 
 void TGLT2WorkerForm::LoadGridData()
@@ -106,7 +93,7 @@ void TGLT2WorkerForm::LoadGridData()
     }
     std::vector<TGLT2RealRec> rows;
     if (!columns.isEmpty())
-        rows = LoadGlt2Rows(*FDataBase, FData->ID, FTType, FilterPeriod());
+        rows = LoadGlt2Rows(*FDataBase, FData->ID, FTType, FFilter->Period());
     FModel->Reset(std::move(rows), columns, codes, FTType);
     BuildColumns();
     FChartStale = true;

@@ -2,28 +2,24 @@
 // period, with the newest current values and the accumulated consumption.
 #include "views/glt2/Glt2WorkerForm.h"
 
+#include "services/glt2/Glt2GridRows.h"
 #include "services/glt2/Glt2HtmlReport.h"
 #include "views/glt2/Glt2GridModel.h"
+#include "views/PeriodBox.h"
 
-#include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QLabel>
-#include <QSignalBlocker>
-#include <QTableView>
 
 namespace {
 
-// Moves both pickers by days without each reloading the grid.
-void ShiftDays(QDateTimeEdit *from, QDateTimeEdit *to, int days)
+// The page shows every row a day later than it is stored, so it lists the
+// rows whose shown date falls inside the period.
+std::optional<TGridPeriod> DayEarlier(std::optional<TGridPeriod> period)
 {
-    const QSignalBlocker blockFrom(from), blockTo(to);
-    from->setDateTime(from->dateTime().addDays(days));
-    to->setDateTime(to->dateTime().addDays(days));
-}
-
-void StartOfDay(QDateTimeEdit *picker)
-{
-    picker->setDateTime(QDateTime(picker->date(), QTime(0, 0)));
+    if (period) {
+        period->From = period->From.addDays(-1);
+        period->To = period->To.addDays(-1);
+    }
+    return period;
 }
 
 } // namespace
@@ -38,39 +34,39 @@ void TGLT2WorkerForm::GenerateHTMLReport(int EdSchType)
     page.Number = FData->number;
     page.SystemsLine = Label3->text();
     page.SchemeLine = schemaInfo->text();
-    page.Filter = cbFilter->isChecked();
-    page.From = dtS->date();
-    page.To = dtPO->date();
+    page.Filter = FFilter->Checked();
+    page.From = FFilter->From();
+    page.To = FFilter->To();
     page.Kind = FTType;
     page.CID = FData->ID;
     page.UnitMode = EdSchType;
 
-    // The page shows every row a day later than it is stored, so it lists
-    // the rows whose shown date falls inside the period.
-    ShiftDays(dtS, dtPO, -1);
-    LoadGridData();
+    // The columns and their visibility are the grid's; the rows are those of
+    // the page's own period.
+    TGlt2GridModel model;
+    const QList<TFieldInfo> columns = FModel->Columns();
+    std::vector<TGLT2RealRec> rows;
+    if (!columns.isEmpty())
+        rows = LoadGlt2Rows(*FDataBase, FData->ID, FTType, DayEarlier(FFilter->Period()));
+    model.Reset(std::move(rows), columns, FModel->Codes(), FTType);
     QList<int> shown;
-    for (int c = 0; c < FModel->columnCount(); ++c)
-        if (!cTree->isColumnHidden(c)) {
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].FVisible != 0) {
             shown << c;
-            page.Captions << FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            page.Captions << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             page.Positions << c + 1;
         }
-    for (int r = 0; r < FModel->rowCount(); ++r) {
+    for (int r = 0; r < model.rowCount(); ++r) {
         QStringList cells;
         for (int c : shown)
-            cells << FModel->CellText(r, c);
+            cells << model.CellText(r, c);
         page.Rows << cells;
     }
-    ShiftDays(dtS, dtPO, +1);
-    LoadGridData();
 
-    page.Accum = cbAccum->isChecked();
+    page.Accum = FAccum->Checked();
     if (page.Accum) {
-        StartOfDay(dtSAccum);
-        StartOfDay(dtPOAccum);
-        page.AccumFrom = dtSAccum->dateTime();
-        page.AccumTo = dtPOAccum->dateTime();
+        page.AccumFrom = FAccum->From().startOfDay();
+        page.AccumTo = FAccum->To().startOfDay();
     }
     const QString file = SaveHtmlReport(Glt2HtmlLines(page, *FDataBase));
     if (!file.isEmpty())

@@ -1,6 +1,4 @@
-#include "protocols/Glt2Steps.h"
-
-#include "acquisition/AbstructCounter.h"
+#include "protocols/Glt2Family.h"
 
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
@@ -18,26 +16,34 @@ const TGlt2Archive kGlt2Hours = {
     [] { return Tr("gltStopHour", QStringLiteral("Чтение почасовых данных данных окончено по прибору \"")); },
 };
 
-void Glt2CurrentStep(const QString &meterTag, const std::function<void()> &read)
+int TGlt2Family::ReadRealData()
 {
-    Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + meterTag);
-    if (Glt2Opt().Reads & kReadCurrent)
-        read();
-    Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + meterTag);
+    const QString tag = MeterTag();
+    Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + tag);
+    if (Glt2Opt().Reads & kReadCurrent) {
+        FTableType = tkReal;
+        LinkReset();
+        SelectData(slConfig);
+        ReadConfig();
+        SelectData(slCurrent);
+        FetchCurrent();
+    }
+    Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + tag);
+    return 0;
 }
 
-void Glt2ArchiveStep(TAbstructCounter &reader, const TGlt2Archive &archive, const QString &meterTag,
-                     const std::function<void()> &fetch)
+void TGlt2Family::ArchiveStep(const TGlt2Archive &archive, const std::function<void()> &fetch)
 {
-    if (reader.Terminated())
+    if (Terminated())
         return;
-    reader.FStopLoop = false;
+    FStopLoop = false;
     if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
         return;
-    Log().Add(archive.start() + meterTag);
-    reader.SelectData(archive.selector);
+    const QString tag = MeterTag();
+    Log().Add(archive.start() + tag);
+    SelectData(archive.selector);
     do
         fetch();
-    while (!reader.FStopLoop && !reader.Terminated());
-    Log().Add(archive.stop() + meterTag);
+    while (!FStopLoop && !Terminated());
+    Log().Add(archive.stop() + tag);
 }

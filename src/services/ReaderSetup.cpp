@@ -1,0 +1,79 @@
+#include "services/ReaderSetup.h"
+
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
+#include "services/ReadingContext.h"
+#include "storage/CounterLookups.h"
+#include "storage/MeterLookups.h"
+
+#include <exception>
+
+namespace {
+
+struct TReaderMaker {
+    TReaderKind kind;
+    TDataFamily family;
+    std::unique_ptr<TGlt2Family> (*make)(TTransport, const PReadingContext &);
+};
+
+constexpr TReaderMaker kMakers[] = {
+    {TReaderKind::Glt2, TDataFamily::Glt2, &NewGlt2Reader},
+    {TReaderKind::Glt2V3, TDataFamily::Glt2V3, &NewGlt2V3Reader},
+};
+
+// The meter is known: the reader stops going back at what its tables hold,
+// and its messages end in the subscriber's address.
+void Resume(TGlt2Family &reader, const TReadingContext &context)
+{
+    reader.FLastDate = GetLastDate(context.db, context.meter->ID, context.family);
+    reader.FRealAddress = GetSubscriberAddress(context.db, context.meter->ID);
+}
+
+} // namespace
+
+void StoreStep(TGlt2Family &reader, TReadingContext &context, int tableKind,
+               const std::function<TDeviceIdentity()> &device, const std::function<bool()> &store)
+{
+    bool stored = false;
+    try {
+        if (context.meter->ID == 0 && context.hooks.identify) {
+            if (!context.hooks.identify(device())) {
+                reader.StopRead();
+                return;
+            }
+            Resume(reader, context);
+        }
+        stored = store();
+    } catch (const std::exception &e) {
+        Log().Add(QString::fromUtf8(e.what()));
+    }
+    if (stored) {
+        if (context.hooks.stored)
+            context.hooks.stored(tableKind);
+    } else if (context.hooks.stopReading) {
+        reader.StopRead();
+    } else {
+        reader.FStopLoop = true;
+    }
+}
+
+std::unique_ptr<TGlt2Family> PrepareReader(TReaderKind kind, const PCounterData &meter, TCounterDB &db,
+                                           TReadingHooks hooks)
+{
+    for (const TReaderMaker &maker : kMakers) {
+        if (maker.kind != kind)
+            continue;
+        const auto context = std::make_shared<TReadingContext>(TReadingContext{meter, db, std::move(hooks), maker.family});
+        std::unique_ptr<TGlt2Family> reader = maker.make(TransportCode(meter->LineType), context);
+        reader->FCData = meter;
+        if (meter->ID != 0)
+            Resume(*reader, *context);
+        if (meter->LineType == ltModem || meter->LineType == ltKELD030) {
+            reader->FMData = LoadModemConfig(db, meter->LineID);
+            if (reader->FMData.ID == 0)
+                Log().Add(Tr("itNoModem", QStringLiteral("Модем прибора \"%1\" не найден.")).arg(meter->name));
+        }
+        return reader;
+    }
+    return nullptr;
+}

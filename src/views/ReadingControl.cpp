@@ -1,0 +1,47 @@
+#include "views/ReadingControl.h"
+
+#include "core/MeterKinds.h"
+#include "core/ReadingActive.h"
+#include "protocols/Glt2Family.h"
+
+TReadingControl::TReadingControl(QObject *view) : QObject(view) {}
+
+TReadingControl::~TReadingControl()
+{
+    // The reading still ends on its own, but nothing of it reaches a closed
+    // view, and no one waits for it any more.
+    if (FReader) {
+        FReader->StopRead();
+        ReadingActive = false;
+    }
+}
+
+bool TReadingControl::Start(const PCounterData &meter, TCounterDB &db, TReadingHooks hooks)
+{
+    if (FReader || !meter)
+        return false;
+    hooks.receiver = parent();
+    std::unique_ptr<TGlt2Family> reader = PrepareReader(MeterKind(meter->ctype).reader, meter, db, std::move(hooks));
+    if (!reader)
+        return false;
+    TGlt2Family *raw = reader.get();
+    raw->SetTerminateCallBack([this, raw](TAbstructCounter &) { Ended(*raw); }, this);
+    FReader = raw;
+    ReadingActive = true;
+    reader.release()->ReadAllData();   // frees itself when it ends
+    return true;
+}
+
+void TReadingControl::Stop()
+{
+    if (FReader)
+        FReader->StopRead();
+}
+
+void TReadingControl::Ended(TGlt2Family &reader)
+{
+    ReadingActive = false;
+    FReader = nullptr;
+    if (OnEnded)
+        OnEnded(reader);
+}
