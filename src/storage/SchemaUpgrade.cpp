@@ -76,14 +76,18 @@ public:
 
     void InsertReport(const QString &name, const QString &path, int type = 0)
     {
-        if (Exists(QStringLiteral("SELECT 1 FROM REPORTS WHERE PATH=%1;").arg(QuotedStr(path))))
-            return;
+        {
+            TSelect q(FDataBase, QStringLiteral("SELECT 1 FROM REPORTS WHERE PATH=?;"), {path});
+            if (!q->Eof())
+                return;
+        }
+        // Steps before the one that adds REPORTTYPE insert without it.
         if (type)
-            Run(QStringLiteral("INSERT INTO REPORTS (NAME, PATH, REPORTTYPE) VALUES (%1, %2, %3);")
-                    .arg(QuotedStr(name), QuotedStr(path)).arg(type));
+            FDataBase.UpdateIBQueryValues(
+                QStringLiteral("INSERT INTO REPORTS (NAME, PATH, REPORTTYPE) VALUES (?, ?, ?);"), {name, path, type});
         else
-            Run(QStringLiteral("INSERT INTO REPORTS (NAME, PATH) VALUES (%1, %2);")
-                    .arg(QuotedStr(name), QuotedStr(path)));
+            FDataBase.UpdateIBQueryValues(QStringLiteral("INSERT INTO REPORTS (NAME, PATH) VALUES (?, ?);"),
+                                          {name, path});
     }
 
 private:

@@ -2,7 +2,6 @@
 
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
-#include "storage/SqlText.h"
 
 void LoadSettings(TCounterDB &db)
 {
@@ -48,18 +47,18 @@ void LoadSettings(TCounterDB &db)
 void StoreSettings(TCounterDB &db)
 {
     const TOpt o = Opt();
-    db.UpdateIBQuery(QStringLiteral("UPDATE OPT SET OPT.ETYPE=%1, OPT.WTYPE=%2, OPT.TType=%3, OPT.VWTYPE=%4, "
-                                    "OPT.FTRUNC=%5, OPT.ETRUNC=%6, OPT.LANG=%7, OPT.SORTMODE=%8, "
-                                    "OPT.KELDPORT=%9, OPT.FULLLOG=%10, OPT.REALCALC=%11;")
-                         .arg(o.EType).arg(o.WType).arg(o.TType).arg(o.VWType).arg(o.fTruncall)
-                         .arg(o.eTruncall).arg(QuotedStr(o.Lang)).arg(o.SortMode).arg(o.KELDPort)
-                         .arg(o.FullLog ? 1 : 0).arg(o.RealCalc ? 1 : 0));
+    db.UpdateIBQueryValues(QStringLiteral("UPDATE OPT SET OPT.ETYPE=?, OPT.WTYPE=?, OPT.TType=?, OPT.VWTYPE=?, "
+                                          "OPT.FTRUNC=?, OPT.ETRUNC=?, OPT.LANG=?, OPT.SORTMODE=?, "
+                                          "OPT.KELDPORT=?, OPT.FULLLOG=?, OPT.REALCALC=?;"),
+                           {int(o.EType), int(o.WType), int(o.TType), int(o.VWType), int(o.fTruncall),
+                            int(o.eTruncall), o.Lang, int(o.SortMode), int(o.KELDPort), o.FullLog ? 1 : 0,
+                            o.RealCalc ? 1 : 0});
     const TGLT2Opt g = Glt2Opt();
-    db.UpdateIBQuery(QStringLiteral("UPDATE GLT2INFO SET GLT2INFO.READS=%1, GLT2INFO.COMPORT=%2, "
-                                    "GLT2INFO.PARITY=%3, GLT2INFO.DATABITS=%4, GLT2INFO.STOPBITS=%5, "
-                                    "GLT2INFO.BAUDRATE=%6, GLT2INFO.DTR=%7, GLT2INFO.RTS=%8, "
-                                    "GLT2INFO.DAYLIMIT=%9, GLT2INFO.HOURLIMIT=%10, GLT2INFO.CMBUS=%11;")
-                         .arg(g.Reads).arg(QuotedStr(g.COMPort)).arg(g.parity).arg(g.DataBits).arg(g.StopBits)
-                         .arg(g.BoudRate).arg(g.DTR).arg(g.RTS).arg(g.DayLimit).arg(g.HourLimit)
-                         .arg(g.cMBUS ? 1 : 0));
+    db.UpdateIBQueryValues(QStringLiteral("UPDATE GLT2INFO SET GLT2INFO.READS=?, GLT2INFO.COMPORT=?, "
+                                          "GLT2INFO.PARITY=?, GLT2INFO.DATABITS=?, GLT2INFO.STOPBITS=?, "
+                                          "GLT2INFO.BAUDRATE=?, GLT2INFO.DTR=?, GLT2INFO.RTS=?, "
+                                          "GLT2INFO.DAYLIMIT=?, GLT2INFO.HOURLIMIT=?, GLT2INFO.CMBUS=?;"),
+                           {int(g.Reads), g.COMPort, int(g.parity), int(g.DataBits), int(g.StopBits),
+                            int(g.BoudRate), int(g.DTR), int(g.RTS), int(g.DayLimit), int(g.HourLimit),
+                            g.cMBUS ? 1 : 0});
 }
