@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -48,8 +49,15 @@ TAbstructCounter::TAbstructCounter(TTransport transport)
         if (kind.code == transport) {
             FmaxTimeOut = kind.budget;
             if (kind.create)
-                FMBusNet = kind.create();
+                SetTransport(kind.create());
         }
+}
+
+void TAbstructCounter::SetTransport(std::unique_ptr<TNet> net)
+{
+    FMBusNet = std::move(net);
+    if (FMBusNet)
+        FMBusNet->SetStopFlag(&FInterrupt);
 }
 
 TAbstructCounter::~TAbstructCounter()
@@ -86,6 +94,22 @@ void TAbstructCounter::ExecuteSync()
 void TAbstructCounter::StopRead()
 {
     FTerminated = true;
+    if (!FCleanup)
+        FInterrupt = true;
+}
+
+void TAbstructCounter::BeginCleanup()
+{
+    FCleanup = true;
+    FInterrupt = false;
+}
+
+bool TAbstructCounter::Pause(int ms)
+{
+    constexpr int kStepMs = 20;
+    for (int left = ms; left > 0 && !Interrupted(); left -= kStepMs)
+        msleep(std::uint32_t(std::min(left, kStepMs)));
+    return !Interrupted();
 }
 
 void TAbstructCounter::Synchronize(const std::function<void()> &call)
@@ -121,8 +145,13 @@ void TAbstructCounter::Execute()
             }
             // Whatever the reading gave, a call left up keeps the line busy
             // (and, on GSM, paid for).
-            if (IsModemLine())
+            if (IsModemLine()) {
+                BeginCleanup();
                 ModemHangUp();
+            }
+        } else if (IsModemLine() && Terminated()) {
+            // A call still being dialled is given up at once.
+            FMBusNet->ATCommand(QStringLiteral("ATH0"), true);
         }
     } catch (...) {
         FError = true;
@@ -136,6 +165,8 @@ bool TAbstructCounter::Dialled()
     if (!IsModemLine())
         return true;
     const int dial = ModemDial();
+    if (Interrupted())
+        return false;
     if (dial == -2)
         Log().Add(Tr("gltModemError", QStringLiteral("Ошибка подключения к модему.")));
     else if (dial < 0 && LineType() == ltKELD030)
@@ -153,6 +184,8 @@ void TAbstructCounter::ReadConnected()
     const int protocol = DetectProtocol();
     if (IsModbus(protocol))
         SwitchProtocol(protocol, pcMBus);
+    if (protocol == pcNone && Interrupted())
+        return;
     if (protocol == pcNone) {
         Log().Add(Tr("gltProtokolError", QStringLiteral("Ошибка определения протокола даных по прибору \""))
                   + MeterTag());
@@ -160,6 +193,8 @@ void TAbstructCounter::ReadConnected()
     }
     ReadSteps();
     // Before any hang-up: once the call is down the meter is out of reach.
+    // A stopped reading still leaves the meter speaking its own protocol.
+    BeginCleanup();
     if (IsModbus(protocol))
         SwitchBack(protocol);
 }
@@ -183,6 +218,19 @@ void TAbstructCounter::SwitchBack(int protocol)
         SwitchProtocol(pcMBus, protocol);
         if (DetectProtocol() != pcMBus)
             return;
+    }
+}
+
+QString TAbstructCounter::LineText() const
+{
+    if (!FCData)
+        return {};
+    switch (LineType()) {
+    case ltModem:
+    case ltKELD030: return FCData->comport + u' ' + FCData->phone;
+    case ltTCPIP: return FCData->TCPIP + u':' + QString::number(FCData->TCPIPPort);
+    case ltKELD030IP: return LineTypeName(ltKELD030IP);
+    default: return FCData->comport;
     }
 }
 

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class TAbstructCounter;
 
@@ -53,7 +55,7 @@ public:
 
     // Replaces the transport before the start: the push server hands in
     // the adapter's connection this way.
-    void SetTransport(std::unique_ptr<TNet> net) { FMBusNet = std::move(net); }
+    void SetTransport(std::unique_ptr<TNet> net);
 
     std::uint16_t stopReadCounter = 0;   // consecutive answers without a date
     QString FNumber;
@@ -91,17 +93,25 @@ public:
     void ReadAllData();
     // Runs the reading cycle in the calling thread; no termination handler.
     void ExecuteSync();
-    // Asks the reading to end: loops test it between requests, the cycle
-    // still switches the meter back and writes its end message.
+    // Asks the reading to end: every wait of the reading ends within a
+    // fraction of a second, loops end, and the cycle still switches the
+    // meter back, hangs up and writes its end message.
     void StopRead();
     bool Terminated() const { return FTerminated.load(); }
     void SetSimple() { FSimple = true; }
 
-    // Packs MBus into data and sends it.
+    // Packs MBus into data and sends it. After an exchange that went wrong
+    // the line is first left to go quiet, so that a late answer cannot be
+    // taken for the answer to this request.
     void SendMBusFrame();
-    // Collects and parses the answer into MBus: -1 no complete frame within
-    // the budget, 0 a frame of at most 14 bytes, otherwise the frame's byte 14
-    // (for variable data the medium).
+    // Collects the answer to the request sent and parses it into MBus: -1
+    // no fitting frame within the budget, 0 a frame of at most 14 bytes,
+    // otherwise the frame's byte 14 (for variable data the medium). The
+    // answer is the first whole frame that fits the request (an
+    // acknowledgement for a link reset or a select, a data telegram of the
+    // addressed meter for a data request); an echo of the request, noise and
+    // frames that do not fit are stepped over, each rejection logged with its
+    // reason when full logging is on.
     int ReadMBusAnswer();
     // Chooses what the meter delivers next: 1, or -1 after 5 unanswered tries.
     int SelectData(std::uint8_t selector);
@@ -125,6 +135,24 @@ protected:
     void run() override;
     // The reading cycle; never throws.
     virtual void Execute();
+
+    // Waits ms in short steps; false, at once, when the reading was stopped
+    // (the waits of switching back and hanging up are not cut short).
+    bool Pause(int ms);
+    bool Interrupted() const { return FInterrupt.load(); }
+    // The line as the messages name it: the port, the address and port, or
+    // the modem's port and the phone number.
+    QString LineText() const;
+    // From here on the cycle switches the meter back and hangs up: a Stop no
+    // longer cuts these waits short.
+    void BeginCleanup();
+    // The bytes of the request sent last.
+    std::span<const std::uint8_t> LastRequest() const { return FRequest; }
+    // Notes how the last answer went, for the next request's wait for quiet.
+    void NoteAnswer(bool fitting);
+    // Whether the bytes carry the modem's word for a lost call; says so and
+    // ends the reading when they do.
+    bool CallDropped(std::span<const std::uint8_t> bytes);
 
     // A new frame for the next request: kind, C, the meter's address, CI.
     void NewFrame(int kind, std::uint8_t c, std::uint8_t ci = 0);
@@ -152,6 +180,21 @@ private:
     bool SwitchAttempt(int current, int target);
     bool ProbeAnswered(std::span<const std::uint8_t> request, int answerLength);
 
+    // Why a frame is not the answer to the request sent; null when it is.
+    const char *Misfit(std::span<const std::uint8_t> frame) const;
+    // Reads until nothing has come for the line's quiet time (bounded by the
+    // answer budget) and drops it.
+    void DrainLine();
+    // The answer of a live line, in real time.
+    int CollectAnswer();
+    // How long a line must stay silent before what it sent counts as over.
+    int QuietMs() const;
+
     std::atomic<bool> FTerminated{false};
+    std::atomic<bool> FInterrupt{false};   // waits end early
+    std::atomic<bool> FCleanup{false};     // switching back and hanging up: no wait ends early
+    std::vector<std::uint8_t> FRequest;    // the bytes of the request sent last
+    bool FDrainFirst = false;              // the next request waits for the line to go quiet
+    bool FRecovering = false;              // an answer failed since the last one that fitted
     TBoundCallBack<TOnTerminate> OnTerminate;
 };

@@ -16,19 +16,19 @@ public:
     static constexpr int kBeforeConnectMs = 500;
     static constexpr int kAfterConnectMs = 2000;
     static constexpr int kAfterReplyMs = 1000;
-    // A packet still growing after this long is given up on: a peer that
-    // trickles bytes must not hold a read past the line's answer budget.
-    static constexpr int kPacketWaitMs = 7000;
 
     qintptr FClientSocket = -1;   // the accepted connection, not owned
 
     // Opens the exchange with the connect packet and discards the reply;
-    // raises ESocketError without an accepted connection.
+    // raises ESocketError without an accepted connection. Its pauses end
+    // early when the reading is stopped.
     int Connect() override;
-    // The device bytes of the packet received since the last write, once it
-    // is complete; 0 while it is not (or is damaged, or larger than the
-    // buffer).
+    // The device bytes of the whole packets received since the last write,
+    // one after another; damaged packets are left out (and logged).
     int ReadData(std::span<std::uint8_t> destination) override;
     // Sends the device bytes in a data packet.
     int WriteData(std::span<const std::uint8_t> source) override;
+
+private:
+    int FDamagedSeen = 0;   // damaged packets since the last write, already logged
 };

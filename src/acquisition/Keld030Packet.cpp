@@ -8,6 +8,21 @@ constexpr std::uint8_t kEndMark[] = {0x10, 0x03};
 constexpr std::size_t kCrcFrom = 2;      // the CRC leaves out the first two bytes
 constexpr std::size_t kPayloadAt = 10;
 constexpr std::size_t kTrailer = 4;      // end mark and CRC
+constexpr std::uint8_t kEnd = 0x03;
+constexpr std::size_t kTypeAt = 6;
+
+// The size of the packet that starts raw: 0 while its end has not come.
+std::size_t PacketSize(std::span<const std::uint8_t> raw)
+{
+    for (std::size_t i = kCrcFrom; i + 1 < raw.size(); ++i) {
+        if (raw[i] != kDle)
+            continue;
+        if (raw[i + 1] == kEnd)
+            return i + 2 + 2 <= raw.size() ? i + 2 + 2 : 0;
+        ++i;   // a doubled 10, or the mark of the type or of the payload
+    }
+    return 0;
+}
 
 constexpr std::array<std::uint16_t, 256> CrcTable()
 {
@@ -73,4 +88,26 @@ int Keld030Unstuff(std::span<const std::uint8_t> packet, std::span<std::uint8_t>
     }
     const bool walkedToEnd = i > last;
     return int(j) - (walkedToEnd && j > 0 ? 1 : 0);
+}
+
+int Keld030Payloads(std::span<const std::uint8_t> raw, std::span<std::uint8_t> destination, int &damaged)
+{
+    int taken = 0;
+    std::size_t at = 0;
+    while (at + 1 < raw.size()) {
+        if (raw[at] != kDle || raw[at + 1] != kDataHeader[1]) {   // not a packet's start: noise
+            ++at;
+            continue;
+        }
+        const std::size_t size = PacketSize(raw.subspan(at));
+        if (size == 0)
+            break;
+        const std::span<const std::uint8_t> packet = raw.subspan(at, size);
+        if (!Keld030Complete(packet))
+            ++damaged;
+        else if (packet[kTypeAt] == kDataHeader[kTypeAt])
+            taken += Keld030Unstuff(packet, destination.subspan(std::size_t(taken)));
+        at += size;
+    }
+    return taken;
 }

@@ -31,3 +31,9 @@ bool Keld030Complete(std::span<const std::uint8_t> raw);
 // The device bytes of a complete packet, each doubled 10 taken once, into
 // destination (as many as fit); answers how many.
 int Keld030Unstuff(std::span<const std::uint8_t> packet, std::span<std::uint8_t> destination);
+
+// The device bytes of every whole data packet in raw, one after another,
+// into destination (as many as fit): a late packet and the next one can
+// arrive together. A damaged packet is stepped over and counted in damaged;
+// a packet still arriving at the end is left for a later read.
+int Keld030Payloads(std::span<const std::uint8_t> raw, std::span<std::uint8_t> destination, int &damaged);

@@ -53,7 +53,8 @@ int TAbstructCounter::WaitModemAnswer(int seconds)
     int waited = 0;
     bool complete = false;
     while (!complete && waited < limit) {
-        msleep(kPollMs);
+        if (!Pause(kPollMs))
+            return -2;
         const int n = std::max(FMBusNet->ReadData(data), 0);
         if (n > lendata)   // a modem still sending is not cut off
             waited = 0;
@@ -87,7 +88,7 @@ int TAbstructCounter::ModemDial()
 void TAbstructCounter::ModemHangUp()
 {
     for (int step = 0; step < kGuardSteps; ++step)
-        msleep(kGuardStepMs);
+        Pause(kGuardStepMs);
     FMBusNet->ATCommand(QStringLiteral("+++"), false);
     WaitModemAnswer(kEscapeSeconds);
     for (const char *command : kHangUpCommands) {

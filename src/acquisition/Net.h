@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -33,9 +34,18 @@ public:
     virtual int ATCommand(const QString &command, bool crlf);
     virtual void ClearBuffer();
 
+    // The reading's stop request: a transport's own waits end early once it
+    // is set, so that Stop is felt within a fraction of a second.
+    void SetStopFlag(const std::atomic<bool> *stop) { FStop = stop; }
+
 protected:
+    bool Stopped() const { return FStop && FStop->load(); }
+    // Sleeps ms in short steps; false, at once, when the reading was stopped.
+    bool Pause(int ms) const;
+
     // Bytes received since the last write; a transport that receives on
     // another thread guards it with its own lock.
     std::int32_t FRCount = 0;
     PCounterData FCData;
+    const std::atomic<bool> *FStop = nullptr;
 };

@@ -30,6 +30,8 @@ bool WaitReady(int socket, short events, const QDeadlineTimer &deadline)
     }
 }
 
+constexpr int kStopStepMs = 100;
+
 QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 } // namespace
@@ -88,7 +90,8 @@ int TSocketStream::Write(std::span<const std::uint8_t> source)
     return int(sent);
 }
 
-int TSocketStream::ConnectTo(const QString &address, std::uint16_t port, int timeoutMs)
+int TSocketStream::ConnectTo(const QString &address, std::uint16_t port, int timeoutMs,
+                             const std::atomic<bool> *stop)
 {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
@@ -100,10 +103,15 @@ int TSocketStream::ConnectTo(const QString &address, std::uint16_t port, int tim
         return -1;
     // A connect that nobody answers would otherwise hang for minutes.
     bool connected = ::connect(socket, reinterpret_cast<const sockaddr *>(&peer), sizeof peer) == 0;
-    if (!connected && errno == EINPROGRESS && WaitReady(socket, POLLOUT, QDeadlineTimer(timeoutMs))) {
+    if (!connected && errno == EINPROGRESS) {
+        // In short steps, so that a stopped reading does not wait it out.
+        const QDeadlineTimer deadline(timeoutMs);
+        bool ready = false;
+        while (!ready && !deadline.hasExpired() && !(stop && stop->load()))
+            ready = WaitReady(socket, POLLOUT, QDeadlineTimer(std::min<qint64>(kStopStepMs, deadline.remainingTime())));
         int error = 0;
         socklen_t size = sizeof error;
-        connected = ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        connected = ready && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
     }
     if (!connected) {
         ::close(socket);

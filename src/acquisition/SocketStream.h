@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -36,8 +37,10 @@ public:
     int Write(std::span<const std::uint8_t> source);
 
     // Connects to an IPv4 address in dotted form: the connected socket, or
-    // -1 when the address is not one or nobody accepts within timeoutMs.
-    static int ConnectTo(const QString &address, std::uint16_t port, int timeoutMs);
+    // -1 when the address is not one, nobody accepts within timeoutMs, or
+    // stop is set meanwhile.
+    static int ConnectTo(const QString &address, std::uint16_t port, int timeoutMs,
+                         const std::atomic<bool> *stop = nullptr);
 
 private:
     int FSocket;

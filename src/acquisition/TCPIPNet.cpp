@@ -9,8 +9,9 @@
 int TTCPIPNet::Connect()
 {
     FSocketStream.reset();
-    const int socket =
-        FCData ? TSocketStream::ConnectTo(FCData->TCPIP.trimmed(), FCData->TCPIPPort, kConnectTimeoutMs) : -1;
+    const int socket = FCData ? TSocketStream::ConnectTo(FCData->TCPIP.trimmed(), FCData->TCPIPPort,
+                                                         kConnectTimeoutMs, FStop)
+                              : -1;
     if (socket < 0) {
         Log().Add(Tr("ntNoModemConnect", QStringLiteral("Ошибка открытия порта.")));
         return -1;
@@ -20,26 +21,35 @@ int TTCPIPNet::Connect()
     return 0;
 }
 
-int TTCPIPNet::ReadData(std::span<std::uint8_t> destination)
+std::span<const std::uint8_t> TTCPIPNet::Receive(int ms)
 {
     if (!FSocketStream)
         throw ESocketError("no connection to read from");
-    Log().AddAdministratorStr(QStringLiteral("Старт ожидания пакета данных"));
-    int result = 0;
-    if (FSocketStream->WaitForData(kWaitMs)) {
-        std::array<std::uint8_t, kReadChunk> chunk{};
-        const int count = FSocketStream->Read(chunk);
-        Log().AddAdministratorStr(QStringLiteral("Получено %1 байт").arg(count));
-        const int taken = std::min(count, kInBufSize - FRCount);
-        std::memcpy(FInBuf.data() + FRCount, chunk.data(), std::size_t(taken));
-        FRCount += taken;
-        result = std::min(FRCount, int(destination.size()));
-        std::memcpy(destination.data(), FInBuf.data(), std::size_t(result));
+    int added = 0;
+    for (bool wait = true; FSocketStream->WaitForData(wait ? ms : 0); wait = false) {
+        if (FRCount >= kInBufSize) {   // more than any answer: what comes now is dropped
+            std::array<std::uint8_t, 256> discard{};
+            if (FSocketStream->Read(discard) == 0)
+                break;
+            continue;
+        }
+        const int count = FSocketStream->Read(std::span(FInBuf).subspan(std::size_t(FRCount)));
+        if (count == 0)
+            break;
+        FRCount += count;
+        added += count;
     }
-    Log().AddAdministratorStr(QStringLiteral("Окончание ожидания пакета данных"));
-    if (result > 0)
-        Log().AddAdministratorBArray(destination.data(), std::uint16_t(result), pdReceived, QString());
-    return result;
+    if (added > 0)
+        Log().AddAdministratorBArray(FInBuf.data() + FRCount - added, std::uint16_t(added), pdReceived, QString());
+    return std::span(FInBuf).first(std::size_t(FRCount));
+}
+
+int TTCPIPNet::ReadData(std::span<std::uint8_t> destination)
+{
+    const std::span<const std::uint8_t> held = Receive(kWaitMs);
+    const std::size_t n = std::min(held.size(), destination.size());
+    std::memcpy(destination.data(), held.data(), n);
+    return int(n);
 }
 
 int TTCPIPNet::WriteData(std::span<const std::uint8_t> source)

@@ -18,8 +18,7 @@ const TGlt2Archive kGlt2Hours = {
 
 int TGlt2Family::ReadRealData()
 {
-    const QString tag = MeterTag();
-    Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + tag);
+    Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + MeterTag());
     if (Glt2Opt().Reads & kReadCurrent) {
         FTableType = tkReal;
         LinkReset();
@@ -28,8 +27,40 @@ int TGlt2Family::ReadRealData()
         SelectData(slCurrent);
         FetchCurrent();
     }
-    Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + tag);
+    // The tag again: the current values may have told the meter's number.
+    Log().Add(Tr("gltStopReal", QStringLiteral("Чтение текущих данных окончено по прибору \"")) + MeterTag());
     return 0;
+}
+
+namespace {
+
+// The slot of an archive's own resume date.
+int ResumeSlot(int tableKind) { return tableKind == tkHours || tableKind == tkHourErrors ? 1 : 0; }
+
+} // namespace
+
+void TGlt2Family::SetResumeDate(int tableKind, const QDateTime &date) { FResume[ResumeSlot(tableKind)] = date; }
+
+QDateTime TGlt2Family::ResumeDate(int tableKind) const
+{
+    return FResume[ResumeSlot(tableKind)].value_or(FLastDate);
+}
+
+void TGlt2Family::SetWalkCompleteCallBack(TOnWalkComplete callback, QObject *receiver)
+{
+    OnWalkComplete.Set(std::move(callback), receiver);
+}
+
+void TGlt2Family::WalkComplete()
+{
+    FWalkComplete = true;
+    FStopLoop = true;
+}
+
+void TGlt2Family::WalkDelivered(const QDateTime &date)
+{
+    if (!FWalkNewest.isValid() || date > FWalkNewest)
+        FWalkNewest = date;
 }
 
 void TGlt2Family::ArchiveStep(const TGlt2Archive &archive, const std::function<void()> &fetch)
@@ -39,11 +70,16 @@ void TGlt2Family::ArchiveStep(const TGlt2Archive &archive, const std::function<v
     FStopLoop = false;
     if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
         return;
-    const QString tag = MeterTag();
-    Log().Add(archive.start() + tag);
+    FWalkComplete = false;
+    FWalkNewest = QDateTime();
+    Log().Add(archive.start() + MeterTag());
     SelectData(archive.selector);
     do
         fetch();
     while (!FStopLoop && !Terminated());
-    Log().Add(archive.stop() + tag);
+    if (FWalkComplete && !Terminated() && FWalkNewest.isValid()) {
+        const QDateTime newest = FWalkNewest;
+        Synchronize([this, &archive, newest] { OnWalkComplete(archive.dataType, newest); });
+    }
+    Log().Add(archive.stop() + MeterTag());
 }

@@ -3,6 +3,7 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "services/ReadingContext.h"
+#include "storage/ArchiveMarks.h"
 #include "storage/CounterLookups.h"
 #include "storage/MeterLookups.h"
 
@@ -21,12 +22,16 @@ constexpr TReaderMaker kMakers[] = {
     {TReaderKind::Glt2V3, TDataFamily::Glt2V3, &NewGlt2V3Reader},
 };
 
-// The meter is known: the reader stops going back at what its tables hold,
-// and its messages end in the subscriber's address.
+// The meter is known: each archive walk goes back to where the archive is
+// known complete (without such a mark, as far as the device and the record
+// limits go), and the messages end in the subscriber's address.
 void Resume(TGlt2Family &reader, const TReadingContext &context)
 {
-    reader.FLastDate = GetLastDate(context.db, context.meter->ID, context.family);
-    reader.FRealAddress = GetSubscriberAddress(context.db, context.meter->ID);
+    const std::int64_t id = context.meter->ID;
+    reader.FLastDate = GetLastDate(context.db, id, context.family);
+    for (int kind : {tkDays, tkHours})
+        reader.SetResumeDate(kind, ArchiveMark(context.db, id, kind));
+    reader.FRealAddress = GetSubscriberAddress(context.db, id);
 }
 
 } // namespace
@@ -66,6 +71,15 @@ std::unique_ptr<TGlt2Family> PrepareReader(TReaderKind kind, const PCounterData 
         const auto context = std::make_shared<TReadingContext>(TReadingContext{meter, db, std::move(hooks), maker.family});
         std::unique_ptr<TGlt2Family> reader = maker.make(TransportCode(meter->LineType), context);
         reader->FCData = meter;
+        reader->SetWalkCompleteCallBack(
+            [context](int tableKind, const QDateTime &newest) {
+                try {
+                    MarkArchiveComplete(context->db, context->meter->ID, tableKind, newest);
+                } catch (const std::exception &e) {   // the next reading walks this stretch again
+                    Log().Add(QString::fromUtf8(e.what()));
+                }
+            },
+            context->hooks.receiver);
         if (meter->ID != 0)
             Resume(*reader, *context);
         if (meter->LineType == ltModem || meter->LineType == ltKELD030) {

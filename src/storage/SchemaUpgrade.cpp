@@ -48,10 +48,10 @@ public:
             Run(QStringLiteral("ALTER TABLE %1 ADD %2 %3;").arg(table, column, type));
     }
 
-    void CreateTable(const QString &table, const QStringList &columns)
+    void CreateTable(const QString &table, const QStringList &columns, bool uniqueId = true)
     {
         if (!Exists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='%1';").arg(table)))
-            RunLines(CreateTableLines(table, columns));
+            RunLines(CreateTableLines(table, columns, uniqueId));
     }
 
     void CreateGenerator(const QString &table)
@@ -299,6 +299,27 @@ void To026(TUpgrade &u)
         u.AddColumn("KANALSVISIBLE", column, "bigint");
 }
 
+// Where each archive of a meter is known complete: a reading that was cut
+// short resumes from here, not from the newest row it happened to store.
+// The archives read so far count as complete up to their newest row, as
+// the readings before this step took them.
+void To027(TUpgrade &u)
+{
+    u.CreateTable("ARCHIVEMARK", {"CID Bigint NOT NULL", "TABLETYPE Smallint NOT NULL", "DT Timestamp NOT NULL"},
+                  false);
+    u.CreateIndex("ARCHIVEMARK", "CID, TABLETYPE");
+    u.Grant("ARCHIVEMARK");
+    const struct {
+        int kind;
+        const char *glt2, *glt2v3;
+    } archives[] = {{2, "GLT2DAYSDATA", "GLT2V3DATADAY"}, {3, "GLT2HOURSDATA", "GLT2V3DATAHOUR"}};
+    for (const auto &a : archives)
+        if (!u.Exists(QStringLiteral("SELECT 1 FROM ARCHIVEMARK WHERE TABLETYPE=%1;").arg(a.kind)))   // not yet
+            u.Run(QStringLiteral("INSERT INTO ARCHIVEMARK (CID, TABLETYPE, DT) SELECT t.CID, %1, MAX(t.DT) FROM "
+                                 "(SELECT CID, DT FROM %2 UNION ALL SELECT CID, DT FROM %3) t GROUP BY t.CID;")
+                      .arg(a.kind).arg(QLatin1String(a.glt2), QLatin1String(a.glt2v3)));
+}
+
 enum TStepNote { snNone = 0, snOldTables = 1, snUpdateData = 2, snSilentStart = 4, snWritesVersion = 8 };
 
 struct TStep {
@@ -317,6 +338,7 @@ const TStep kSteps[] = {
     {"022", To022, snNone}, {"023", To023, snNone},
     {"024", To024, snNone}, {"025", To025, snNone},
     {"026", To026, snSilentStart},
+    {"027", To027, snNone},
 };
 
 void RunStep(TUpgrade &u, const TStep &step)

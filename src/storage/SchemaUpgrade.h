@@ -5,9 +5,9 @@
 class TCounterDB;
 
 // The newest schema version.
-inline const QString kSchemaVersion = QStringLiteral("026");
+inline const QString kSchemaVersion = QStringLiteral("027");
 
-// Brings the database from its INFO.VER up to "026", one step after the
+// Brings the database from its INFO.VER up to "027", one step after the
 // other, each step ending by writing its version; then trims the device
 // captures of one meter. Progress goes to the log. A failing statement
 // throws EDatabaseError and leaves INFO.VER at the last finished step; the

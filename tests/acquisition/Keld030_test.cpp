@@ -2,6 +2,7 @@
 #include "acquisition/Keld030Packet.h"
 
 #include "support/Loopback.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -123,16 +124,20 @@ TEST_F(Keld030Net, OpensWithTheConnectPacketAndReadsOnlyWholePackets)
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(answer.data()), n), QByteArray::fromHex(c.expected));
     }
 
-    // A packet in two segments: the read waits for the second.
+    // A packet in two segments gives nothing until the second has come.
     Request();
     TLoopback::Send(FAdapter, whole.first(5));
-    std::thread rest([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        TLoopback::Send(FAdapter, whole.sliced(5));
-    });
-    const int n = net.ReadData(answer);
-    rest.join();
+    EXPECT_EQ(net.ReadData(answer), 0);
+    TLoopback::Send(FAdapter, whole.sliced(5));
+    int n = 0;
+    ASSERT_TRUE(WaitFor([&] { return (n = net.ReadData(answer)) > 0; }, 5000));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(answer.data()), n), QByteArray::fromHex("6810"));
+
+    // A late packet and the answer arriving together: both are read, in order.
+    Request();
+    TLoopback::Send(FAdapter, QByteArray::fromHex(kPackets[0].wire) + badCrc + whole);
+    ASSERT_TRUE(WaitFor([&] { return (n = net.ReadData(answer)) == 3; }, 5000));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(answer.data()), n), QByteArray::fromHex("E56810"));
 }
 
 TEST(Keld030NetAlone, WithoutAnAcceptedConnectionConnectRaises)

@@ -7,6 +7,7 @@
 #include "support/Loopback.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_F(TcpNet, AnAnswerSplitOverTwoSegmentsGrowsAcrossAnEmptyPoll)
     EXPECT_EQ(TLoopback::Receive(FPeer), QByteArray::fromHex("105B015C16"));
     TLoopback::Send(FPeer, QByteArray::fromHex("6803036808"));
     EXPECT_EQ(net.ReadData(buffer), 5);
-    EXPECT_EQ(net.ReadData(buffer), 0) << "nothing new within 1500 ms, though five bytes are held";
+    EXPECT_EQ(net.ReadData(buffer), 5) << "a poll that brings nothing new still holds the earlier bytes";
     TLoopback::Send(FPeer, QByteArray::fromHex("01729E16"));
     ASSERT_EQ(net.ReadData(buffer), 9);
     EXPECT_EQ(Bytes(buffer, 9), QByteArray::fromHex("680303680801729E16"));
@@ -64,17 +65,17 @@ TEST_F(TcpNet, AnAnswerSplitOverTwoSegmentsGrowsAcrossAnEmptyPoll)
     EXPECT_EQ(buffer[0], 0xE5);
 }
 
-TEST_F(TcpNet, MoreThan256BytesAtOnceTakeSeveralReadsAndNeverOverrunTheBuffer)
+TEST_F(TcpNet, ALongAnswerIsTakenWholeAndNeverOverrunsTheBuffer)
 {
     net.WriteData(std::vector<std::uint8_t>{0x10, 0x40, 0x01, 0x41, 0x16});
     QByteArray flood(700, '\0');
     for (int i = 0; i < flood.size(); ++i)
         flood[i] = char(i % 251);
     TLoopback::Send(FPeer, flood);
-    EXPECT_EQ(net.ReadData(buffer), 256);
-    EXPECT_EQ(net.ReadData(buffer), 512);
-    EXPECT_EQ(net.ReadData(buffer), 601) << "the rest beyond 601 bytes is dropped";
+    // However the bytes arrive, each read takes all that has come.
+    ASSERT_TRUE(WaitFor([&] { return net.ReadData(buffer) == 601; }, 5000)) << "the rest beyond 601 bytes is dropped";
     EXPECT_EQ(Bytes(buffer, 601), flood.first(601));
+    EXPECT_EQ(net.ReadData(buffer), 601);
 }
 
 TEST_F(TcpNet, APeerThatGoesAwayEndsTheExchangeWithAnError)

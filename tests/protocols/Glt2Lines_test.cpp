@@ -87,7 +87,7 @@ TEST_F(Glt2Lines, ThroughAModemTheReadingDialsReadsAndHangsUp)
     EXPECT_EQ(hangUp.mid(6), (QStringList{"ATDT5551234", "+++", "ATH0", "AT", "ATZ", "AT"}));
 }
 
-TEST_F(Glt2Lines, ACarrierLostMidReadingEndsItWithTheReadingError)
+TEST_F(Glt2Lines, ACarrierLostMidReadingEndsItWithItsOwnError)
 {
     TSimProcess sim(SimArguments({"--modem", "5551234", "--dial-time", "0", "--modem-echo", "off", "--modem-drop", "4"}));
     ASSERT_TRUE(sim.Running());
@@ -96,7 +96,7 @@ TEST_F(Glt2Lines, ACarrierLostMidReadingEndsItWithTheReadingError)
     EXPECT_TRUE(Read(reader, error, 500).isEmpty());
     EXPECT_TRUE(error);
     const QStringList rows = log.Rows();
-    EXPECT_TRUE(rows.contains("Общая ошибка чтения прибора \"Котельная 1:[0020123456]\" ."));
+    EXPECT_TRUE(rows.contains("Модем сообщил о разрыве связи: чтение прервано по прибору \"Котельная 1:[0020123456]\" ."));
     EXPECT_EQ(rows.last(), EndRow());
     EXPECT_EQ(sim.Received("AT command ATH0"), 1) << "hung up all the same";
 }

@@ -308,6 +308,7 @@ TEST_F(Glt2Reading, AnImpossibleDateEndsTheReading)
     EXPECT_EQ(reading.Count(2), 1);
     EXPECT_EQ(reading.Count(3), 0) << "the hourly archive is not read";
     EXPECT_FALSE(log.Contains("Чтение дневных данных окончено"));
+    EXPECT_TRUE(log.Contains("Чтение прервано: прибор прислал запись, которую нельзя сохранить (no such date: 30.2."));
     EXPECT_EQ(log.Rows().last(), "Окончено чтение даных по прибору \"" + Tag());
 }
 

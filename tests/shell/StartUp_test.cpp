@@ -45,9 +45,9 @@ TEST(StartUp, AnOldFileIsUpgradedAndTheStoredSettingsAndLanguageApply)
     {
         TGLT2Reader window(file.Login());
         ASSERT_NE(window.DataBase(), nullptr);
-        EXPECT_TRUE(HasRow(window, QStringLiteral("Модификация базы данных до версии 026 завершена")));
+        EXPECT_TRUE(HasRow(window, QStringLiteral("Модификация базы данных до версии 027 завершена")));
         EXPECT_TRUE(HasRow(window, QStringLiteral("Язык интерфейса Русский")));
-        EXPECT_EQ(SchemaVersion(*window.DataBase()), QStringLiteral("026"));
+        EXPECT_EQ(SchemaVersion(*window.DataBase()), QStringLiteral("027"));
         EXPECT_FALSE(Log().FullLog());
         window.DataBase()->UpdateIBQuery("UPDATE OPT SET FULLLOG=1, LANG='English';");
     }

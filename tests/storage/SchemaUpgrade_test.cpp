@@ -14,6 +14,7 @@ const char *const kAllTables[] = {
     "GLT2DAYSDATA", "GLT2HOURSDATA", "GLT2HOURSERRORS", "GLT2INFO", "GLT2REALDATA", "GLT2V3DATA",
     "GLT2V3DATADAY", "GLT2V3DATAHOUR", "INFO", "INTERVALS", "ISTOCHNIK", "KANALSVISIBLE", "LINESINFO",
     "MODEMS", "OBSLORG", "OPT", "REPORTS", "REPORTSFORM2", "TEPLOORG", "USERLIST", "USERSGLT", "ZMV1INFO",
+    "ARCHIVEMARK",
 };
 
 QString Version(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')); }
@@ -41,15 +42,17 @@ protected:
     TTestLog FLog;
 };
 
-TEST_F(SchemaUpgradeTest, AFileAt009GoesThroughEveryStepTo026)
+TEST_F(SchemaUpgradeTest, AFileAt009GoesThroughEveryStepToTheNewest)
 {
     TTestDatabase file(QStringLiteral("009"));
     file.Db().UpdateIBQuery("INSERT INTO COUNTER (NAME, TYPE) VALUES ('ZMV a', 6);");
     file.Db().UpdateIBQuery("INSERT INTO COUNTER (NAME, TYPE) VALUES ('GLT', 1);");
     file.Db().UpdateIBQuery("INSERT INTO COUNTER (NAME, TYPE) VALUES ('ZMV b', 6);");
+    for (const char *dt : {"'01.02.2024'", "'03.02.2024'"})
+        file.Db().UpdateIBQuery(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT) VALUES (2, %1);").arg(dt));
     RunSchemaUpgrade(file.Db());
 
-    EXPECT_EQ(SchemaVersion(file.Db()), QStringLiteral("026"));
+    EXPECT_EQ(SchemaVersion(file.Db()), QStringLiteral("027"));
     const QStringList tables = Column(file, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
                                             "WHERE RDB$SYSTEM_FLAG=0 ORDER BY 1;");
     for (const char *table : kAllTables)
@@ -57,9 +60,9 @@ TEST_F(SchemaUpgradeTest, AFileAt009GoesThroughEveryStepTo026)
 
     // The progress of every step, in order.
     QStringList expected;
-    for (int v = 10; v <= 26; ++v) {
+    for (int v = 10; v <= 27; ++v) {
         const QString to = QStringLiteral("Модификация базы данных до версии ") + Version(v);
-        if (v < 26)
+        if (v != 26)   // 026 starts without a line of its own
             expected << to;
         expected << to + QStringLiteral(" завершена");
     }
@@ -68,6 +71,10 @@ TEST_F(SchemaUpgradeTest, AFileAt009GoesThroughEveryStepTo026)
         if (row.startsWith(QStringLiteral("Модификация")))
             progress << row;
     EXPECT_EQ(progress, expected);
+
+    // Step 027 took the archives read so far as complete up to their newest row.
+    EXPECT_EQ(Column(file, "SELECT CID || '/' || TABLETYPE || '/' || DT FROM ARCHIVEMARK;"),
+              QStringList{"2/2/2024-02-03 00:00:00.0000"});
 
     // Step 018 gave each ZMV-1 a subscriber card, step 020 its dates.
     EXPECT_EQ(Column(file, "SELECT z.CID FROM ZMV1INFO z ORDER BY z.CID;"), (QStringList{"1", "3"}));
@@ -134,12 +141,12 @@ TEST_F(SchemaUpgradeTest, AStepThatFailsHalfWayRunsAgainAndCompletesNextTime)
 
     file.Db().UpdateIBQuery("DROP TABLE ZMV1INFO;");
     RunSchemaUpgrade(file.Db());
-    EXPECT_EQ(SchemaVersion(file.Db()), QStringLiteral("026"));
+    EXPECT_EQ(SchemaVersion(file.Db()), QStringLiteral("027"));
     EXPECT_EQ(file.Value("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='ZMV1INFO_BI';"), QStringLiteral("1"));
     file.Db().UpdateIBQuery("INSERT INTO ZMV1INFO (CID, POTREBITEL_NAME) VALUES (1, 'card');");
 }
 
-TEST_F(SchemaUpgradeTest, AFileAt026IsOnlyTrimmed)
+TEST_F(SchemaUpgradeTest, AFileAtTheNewestVersionIsOnlyTrimmed)
 {
     TTestDatabase file;
     AddCaptures(file);

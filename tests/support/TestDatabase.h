@@ -2,6 +2,7 @@
 
 #include "storage/DatabaseLogin.h"
 #include "storage/InterbaseDB.h"
+#include "storage/SchemaUpgrade.h"
 
 #include <QTemporaryDir>
 
@@ -11,8 +12,8 @@
 // template that each test program creates once per schema version.
 class TTestDatabase {
 public:
-    // version: "009" (before the upgrade) or "026".
-    explicit TTestDatabase(const QString &version = QStringLiteral("026"));
+    // version: "009" (before the upgrade) or the newest.
+    explicit TTestDatabase(const QString &version = kSchemaVersion);
     ~TTestDatabase();
 
     const TDatabaseLogin &Login() const { return FLogin; }

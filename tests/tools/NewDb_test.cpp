@@ -40,9 +40,9 @@ TEST(NewDb, CreatesAFileAtEitherVersion)
         QStringList args;
         const char *version;
     } cases[] = {
-        {{dir.filePath("new.hdb")}, "026"},
+        {{dir.filePath("new.hdb")}, "027"},
         {{dir.filePath("old.hdb"), "--version", "009"}, "009"},
-        {{"--version", "026", dir.filePath("explicit.hdb")}, "026"},
+        {{"--version", "027", dir.filePath("explicit.hdb")}, "027"},
     };
     for (const auto &c : cases) {
         const TRun run = NewDb(c.args);
@@ -52,7 +52,7 @@ TEST(NewDb, CreatesAFileAtEitherVersion)
     }
 }
 
-TEST(NewDb, ACreatedFileReadsAt026WithTheFirebirdTools)
+TEST(NewDb, ACreatedFileReadsAtTheNewestVersionWithTheFirebirdTools)
 {
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     if (isql.isEmpty())
@@ -65,7 +65,7 @@ TEST(NewDb, ACreatedFileReadsAt026WithTheFirebirdTools)
     p.write("select '[' || trim(VER) || ']' from INFO;\n");
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_TRUE(p.readAllStandardOutput().contains("[026]"));
+    EXPECT_TRUE(p.readAllStandardOutput().contains("[027]"));
 }
 
 TEST(NewDb, RefusesAnExistingFileAndBadArguments)

@@ -84,6 +84,7 @@ std::vector<TOutgoing> TSimDevice::Feed(std::span<const std::uint8_t> bytes, TCl
     FPending.insert(FPending.end(), bytes.begin(), bytes.end());
     std::vector<TOutgoing> out;
     while (!FPending.empty()) {
+        const std::size_t answered = out.size();
         const int taken = FProtocol == spMBus      ? TakeMBus(out)
                         : FProtocol == spModbusRtu ? TakeRtu(out)
                                                    : TakeTcp(out);
@@ -91,6 +92,8 @@ std::vector<TOutgoing> TSimDevice::Feed(std::span<const std::uint8_t> bytes, TCl
             break;
         if (taken < 0)
             Ignore(1);
+        for (std::size_t i = answered; i < out.size(); ++i)
+            out[i].request = FLastRequest;
     }
     FlushIgnored();
     return out;
@@ -100,6 +103,7 @@ void TSimDevice::Request(std::size_t size, const std::string &meaning)
 {
     FlushIgnored();
     FLog.Received(std::span(FPending).first(size), meaning);
+    FLastRequest.assign(FPending.begin(), FPending.begin() + std::ptrdiff_t(size));
     FPending.erase(FPending.begin(), FPending.begin() + std::ptrdiff_t(size));
 }
 

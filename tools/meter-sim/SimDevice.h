@@ -20,6 +20,7 @@ struct TOutgoing {
     std::string meaning;
     bool data = false;   // a data telegram (an answer to REQ_UD2)
     bool rtu = false;    // a Modbus RTU answer, whose CRC ends it
+    std::vector<std::uint8_t> request;   // what it answers, as it came
 };
 
 // The device around a meter model: frames the bytes that arrive into
@@ -60,6 +61,7 @@ private:
     int FSwitchTo = -1;
     TClock::duration FGap;   // silence that ends a request on any protocol
     std::vector<std::uint8_t> FPending;
+    std::vector<std::uint8_t> FLastRequest;   // the bytes of the request taken last
     std::vector<std::uint8_t> FIgnored;
     TClock::time_point FLastByte{};
 };

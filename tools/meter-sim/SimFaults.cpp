@@ -14,15 +14,21 @@ const char *Name(TFaultKind kind)
     case TFaultKind::Garbage: return "garbage";
     case TFaultKind::Oversize: return "oversize";
     case TFaultKind::Split: return "split";
+    case TFaultKind::Late: return "late";
+    case TFaultKind::Echo: return "echo";
     }
     return "";
 }
 
 } // namespace
 
-TSimFaults::TSimFaults(std::vector<TFaultRule> faults) : FFaults(std::move(faults)), FCounts(FFaults.size(), 0) {}
+TSimFaults::TSimFaults(std::vector<TFaultRule> faults, int lateMs)
+    : FFaults(std::move(faults)), FLateMs(lateMs), FCounts(FFaults.size(), 0)
+{
+}
 
-TSimFaults::TResult TSimFaults::Apply(std::vector<std::uint8_t> answer, bool data, bool rtu)
+TSimFaults::TResult TSimFaults::Apply(std::vector<std::uint8_t> answer, bool data, bool rtu,
+                                      const std::vector<std::uint8_t> &request)
 {
     TResult result;
     for (std::size_t i = 0; i < FFaults.size(); ++i) {
@@ -67,6 +73,12 @@ TSimFaults::TResult TSimFaults::Apply(std::vector<std::uint8_t> answer, bool dat
             break;
         case TFaultKind::Split:
             result.splitAt = answer.size() / 2;
+            break;
+        case TFaultKind::Late:
+            result.delayMs = FLateMs;
+            break;
+        case TFaultKind::Echo:
+            answer.insert(answer.begin(), request.begin(), request.end());
             break;
         }
     }

@@ -138,9 +138,13 @@ Faults, each on the answers it hits; repeat --fault for several
         zero      a 00 byte first               RTU CRC)
         garbage   24 noise bytes      oversize  700 bytes that never make a frame
         split     the answer in two with a pause between
+        late      the answer only after --late MS (the requests that
+                  come meanwhile are answered after it, in order)
+        echo      the request's own bytes first, as a modem echoes them
         after=N: leave the first N answers alone; every=K: then only every
         K-th one; data: count only data telegrams (answers to REQ_UD2).
   --split-pause MS      the pause of a split answer (default 200)
+  --late MS             how late a late answer comes (default 8000)
 
 Modem (in front of the line: the program talks AT commands to it first)
   --modem NUMBER        a Hayes modem; a call to NUMBER connects to the

@@ -43,7 +43,8 @@ bool ParseFault(std::string_view text, TFaultRule &fault)
 {
     static const std::map<std::string_view, TFaultKind> kinds = {
         {"silence", TFaultKind::Silence}, {"checksum", TFaultKind::Checksum}, {"zero", TFaultKind::Zero},
-        {"garbage", TFaultKind::Garbage}, {"oversize", TFaultKind::Oversize}, {"split", TFaultKind::Split}};
+        {"garbage", TFaultKind::Garbage}, {"oversize", TFaultKind::Oversize}, {"split", TFaultKind::Split},
+        {"late", TFaultKind::Late},       {"echo", TFaultKind::Echo}};
     const std::vector<std::string_view> parts = Split(text, ',');
     const auto kind = kinds.find(parts[0]);
     if (kind == kinds.end())
@@ -158,6 +159,7 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
              return ParseFault(v, fault) && (options.faults.push_back(fault), true);
          }},
         {"--split-pause", [&](std::string_view v) { return ToInt(v, options.splitPauseMs, 0, 60'000); }},
+        {"--late", [&](std::string_view v) { return ToInt(v, options.lateMs, 0, 600'000); }},
         {"--log", [&](std::string_view v) { options.logFile = v; return !v.empty(); }},
     };
     std::map<std::string_view, bool *> flags = {

@@ -12,7 +12,7 @@
 // What nivar-meter-sim was asked to play, from its command line.
 
 enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2 };
-enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split };
+enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split, Late, Echo };
 enum class TArchiveKind { Day, Hour };
 
 // One fault and the answers it hits: after the first `after` answers, every
@@ -67,6 +67,7 @@ struct TSimOptions {
 
     std::vector<TFaultRule> faults;
     int splitPauseMs = 200;
+    int lateMs = 8000;   // how late a late answer comes
 
     TModemOptions modem;
     TKeld030Options keld030;

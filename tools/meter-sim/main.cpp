@@ -38,6 +38,10 @@ void SendAnswer(TSimLine &line, TPacer &pacer, TSimLog &log, const TSimFaults::T
         log.Note("silent instead of: " + what);
         return;
     }
+    if (wire.delayMs > 0) {
+        log.Note("answering " + std::to_string(wire.delayMs) + " ms late");
+        pacer.Pause(wire.delayMs);
+    }
     if (wire.splitAt == 0) {
         pacer.Send(line, wire.bytes);
         log.Sent(wire.bytes, what);
@@ -57,7 +61,7 @@ void Play(const TSimOptions &options, TSimLine &line, std::string settings, TSim
 {
     const std::unique_ptr<TMeterModel> model = MakeModel(options);
     TSimDevice device(options, *model, log);
-    TSimFaults faults(options.faults);
+    TSimFaults faults(options.faults, options.lateMs);
     TPacer pacer(options.baud, options.frame.Bits(), options.replyDelayMs);
     log.Note("playing on " + line.Name() + (options.baud > 0 ? ", paced at " + std::to_string(options.baud) + " baud" : ""));
 
@@ -72,7 +76,7 @@ void Play(const TSimOptions &options, TSimLine &line, std::string settings, TSim
             log.Note("line set to " + settings);
         }
         for (TOutgoing &answer : device.Feed(bytes, at)) {
-            SendAnswer(line, pacer, log, faults.Apply(std::move(answer.bytes), answer.data, answer.rtu),
+            SendAnswer(line, pacer, log, faults.Apply(std::move(answer.bytes), answer.data, answer.rtu, answer.request),
                        answer.meaning, options.splitPauseMs);
         }
     }

@@ -1,4 +1,4 @@
-// nivar-newdb PATH [--version 009|026]
+// nivar-newdb PATH [--version 009|027]
 // Creates a new database file. By default it is brought to the newest
 // schema by the same upgrade the program runs at start-up; --version 009
 // stops before the upgrade (for tests, and for trying the upgrade by hand).
@@ -31,8 +31,8 @@ public:
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: nivar-newdb PATH [--version 009|026]\n"
-                         "Creates a new database file at PATH (schema 026 unless told 009).\n"
+    std::fprintf(stderr, "usage: nivar-newdb PATH [--version 009|027]\n"
+                         "Creates a new database file at PATH (schema 027 unless told 009).\n"
                          "User and password come from nivar-uchet.ini beside the program.\n");
     return 2;
 }

@@ -17,6 +17,32 @@ constexpr int kPollMs = 50;
 constexpr int kUndatedLimit = 5;   // more undated answers in a row end the loop
 constexpr int kConfigOffset = 14;  // of the block in the configuration answer's user data
 
+// The channels that tell records apart.
+constexpr std::int64_t Bits(int first, int last) { return (std::int64_t(2) << last) - (std::int64_t(1) << first); }
+constexpr std::int64_t kCounters = Bits(1, 10);        // energies, volumes, masses
+constexpr std::int64_t kCurrentOnly = Bits(11, 18);    // powers and flows
+constexpr std::int64_t kPeriodOnly = Bits(36, 48);     // minutes counted in an archive period
+constexpr int kMinutesInHour = 60;
+
+// Why a dated record cannot be of the kind asked for; null when it can be.
+// A late answer to another request is caught here before it is stored.
+const char *KindMisfit(std::uint16_t kind, std::int64_t list, const TGLT2RealRec &record)
+{
+    switch (kind) {
+    case tkReal: return list & kPeriodOnly ? "an archive record" : nullptr;
+    case tkDays:
+    case tkHours:
+        if (list & kCurrentOnly)
+            return "current values";
+        if (!(list & kCounters))
+            return "an error record";
+        if (kind == tkHours && std::max(record.TSUM1, record.TSUM2) > kMinutesInHour)
+            return "a record of more than an hour";
+        return nullptr;
+    default: return list & kCounters ? "a data record" : nullptr;
+    }
+}
+
 QString DeliveredText(std::uint16_t tableType)
 {
     switch (tableType) {
@@ -51,7 +77,7 @@ int TGlt2::WaitAnswer(int expectedLength)
 
 bool TGlt2::LinkReset()
 {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && !Interrupted(); ++attempt) {
         NewFrame(mfShort, kMBusSndNke);
         if (Exchange() != -1)
             return true;
@@ -61,7 +87,7 @@ bool TGlt2::LinkReset()
 
 void TGlt2::ReadConfig()
 {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && !Interrupted(); ++attempt) {
         NewFrame(mfShort, kMBusReqUd2);
         if (Exchange() == -1)
             continue;
@@ -92,16 +118,16 @@ void TGlt2::DataFetch()
     const int reads = Glt2Opt().Reads;
     const bool permitted = (reads & kReadCurrent) || ((reads & kReadDays) && FTableType == tkDays)
                         || ((reads & kReadHours) && FTableType == tkHours);
+    // An answer that may not be processed is asked for again all the same.
     bool answered = false;
     for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt) {
         NewFrame(mfShort, kMBusReqUd2);
-        answered = Exchange() != -1;
-        if (answered && permitted) {
-            ProcessAnswer();
+        const bool got = Exchange() != -1;
+        answered = answered || got;
+        if (got && permitted && ProcessAnswer())
             return;
-        }
     }
-    if (!answered && !Terminated()) {
+    if (!Terminated() && (permitted || !answered)) {
         Log().Add(Tr("glErrorRead", QStringLiteral("Общая ошибка чтения прибора \"")) + MeterTag());
         FError = true;
         StopRead();
@@ -115,45 +141,60 @@ void TGlt2::ErrorFetch()
                         || ((reads & kReadHourErrors) && FTableType == tkHourErrors);
     for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt) {
         NewFrame(mfShort, kMBusReqUd2Fcb);
-        if (Exchange() == -1)
-            continue;
-        if (permitted)
-            ProcessAnswer();
-        return;
+        if (Exchange() != -1 && (!permitted || ProcessAnswer()))
+            return;
     }
 }
 
-void TGlt2::ProcessAnswer()
+bool TGlt2::ProcessAnswer()
 {
     // Without a receiver the rules still apply: they are what ends a loop.
     TGLT2RealRec record;
     const int split = MBus->FFrame.typef == mfLong ? MBus->DataVariableParse(*FSplit) : spShortHeader;
-    if (split == spComplete)
-        record = DecodeGlt2(*FSplit, Address(), listP, FTypes);
-    else   // an acknowledgement or a broken telegram makes no record
-        Log().AddAdministratorStr(QStringLiteral("GLT-2 answer not split: %1").arg(split));
+    try {
+        if (split == spComplete)
+            record = DecodeGlt2(*FSplit, Address(), listP, FTypes);
+        else   // an acknowledgement or a broken telegram makes no record
+            Log().AddAdministratorStr(QStringLiteral("GLT-2 answer not split: %1").arg(split));
+    } catch (const EGlt2Decode &e) {
+        // It ends the reading as any failure does; the log says why.
+        Log().Add(Tr("gltBadRecord", QStringLiteral("Чтение прервано: прибор прислал запись, которую нельзя "
+                                                     "сохранить (%1), по прибору \""))
+                      .arg(QString::fromUtf8(e.what()))
+                  + MeterTag());
+        throw;
+    }
 
     if (record.DandT.isNull()) {
+        // Past the end of an archive every answer is undated.
         if (++stopReadCounter > kUndatedLimit)
-            FStopLoop = true;
-        return;
+            WalkComplete();
+        return true;
     }
-    if (FLastDate.isValid() && record.DandT <= FLastDate) {
-        FStopLoop = true;
-        return;
+    if (const char *misfit = KindMisfit(FTableType, listP, record)) {
+        Log().AddAdministratorStr(QStringLiteral("GLT-2 answer rejected: %1 where %2 was asked for")
+                                      .arg(QLatin1String(misfit), DeliveredText(FTableType)));
+        NoteAnswer(false);
+        return false;
+    }
+    const QDateTime resume = ResumeDate(FTableType);
+    if (resume.isValid() && record.DandT <= resume) {
+        WalkComplete();
+        return true;
     }
     const TGLT2Opt opt = Glt2Opt();
     const QTime time = record.DandT.time();
     if (FTableType == tkDays && FDayCounter >= opt.DayLimit)
-        FStopLoop = true;
+        WalkComplete();
     else if (FTableType == tkDays && time.hour() != 0 && time.minute() != 0)
         PacketError(record);
     else if (FTableType == tkHours && time.minute() != 0)
         PacketError(record);
     else if (FTableType == tkHours && FHourCounter >= opt.HourLimit)
-        FStopLoop = true;
+        WalkComplete();
     else
         Deliver(record);
+    return true;
 }
 
 void TGlt2::Deliver(const TGLT2RealRec &record)
@@ -166,6 +207,8 @@ void TGlt2::Deliver(const TGLT2RealRec &record)
         ++FDayCounter;
     else if (FTableType == tkHours)
         ++FHourCounter;
+    if (FTableType != tkReal)
+        WalkDelivered(record.DandT);
 }
 
 void TGlt2::PacketError(const TGLT2RealRec &record)

@@ -46,8 +46,9 @@ private:
     void ReadArchive(const TGlt2Archive &archive) override;
     void DataFetch();
     void ErrorFetch();
-    // Decodes the answer in MBus and hands it on, or ends the loop.
-    void ProcessAnswer();
+    // Decodes the answer in MBus and hands it on, or ends the loop; false
+    // when the answer is not the kind of record asked for (it is asked again).
+    bool ProcessAnswer();
     void Deliver(const TGLT2RealRec &record);
     void PacketError(const TGLT2RealRec &record);
 

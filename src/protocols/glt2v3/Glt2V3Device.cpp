@@ -53,14 +53,24 @@ void TGlt2V3Device::SetAddLoopDataCallBack(TOnAddLoopData callback, QObject *rec
 
 int TGlt2V3Device::WaitAnswer(int expectedLength)
 {
+    const int answer = CollectBlock(expectedLength);
+    NoteAnswer(answer > 0);
+    return answer;
+}
+
+int TGlt2V3Device::CollectBlock(int expectedLength)
+{
     const bool newDevice = FConfigData.NewFirmware();
     bool lengthTaken = false;
     bool arrived = false;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        msleep(kPollMs);
-        lenReadBuffer = std::max(FMBusNet->ReadData(ReadBuffer), 0);
+        if (!Pause(kPollMs))
+            return -1;
+        lenReadBuffer = AnswerBytes();
+        if (CallDropped(std::span(ReadBuffer).first(std::size_t(lenReadBuffer))))
+            return -1;
         arrived = arrived || lenReadBuffer > 0;
         if (newDevice && !lengthTaken && lenReadBuffer > kLengthKnown) {
             expectedLength = ReadBuffer[1] + kFrameOverhead;
@@ -76,6 +86,22 @@ int TGlt2V3Device::WaitAnswer(int expectedLength)
     }
 }
 
+int TGlt2V3Device::AnswerBytes()
+{
+    int n = std::max(FMBusNet->ReadData(ReadBuffer), 0);
+    // What comes before the answer is not part of it: the idle line's 00
+    // and a modem's echo of the request.
+    int skip = 0;
+    while (skip < n && ReadBuffer[std::size_t(skip)] == 0x00)
+        ++skip;
+    const std::size_t echo = LastRequest().size();
+    if (echo > 0 && std::size_t(n - skip) >= echo
+        && std::equal(LastRequest().begin(), LastRequest().end(), ReadBuffer.begin() + skip))
+        skip += int(echo);
+    std::copy(ReadBuffer.begin() + skip, ReadBuffer.begin() + n, ReadBuffer.begin());
+    return n - skip;
+}
+
 bool TGlt2V3Device::Request(std::uint8_t c, int expectedLength)
 {
     NewFrame(mfShort, c);
@@ -85,8 +111,8 @@ bool TGlt2V3Device::Request(std::uint8_t c, int expectedLength)
 
 bool TGlt2V3Device::LinkReset()
 {
-    for (int attempt = 0; attempt < kAttempts && !Terminated(); ++attempt)
-        if (Request(kMBusSndNke, 1))
+    for (int attempt = 0; attempt < kAttempts && !Interrupted(); ++attempt)
+        if (Request(kMBusSndNke, 1) && ReadBuffer[0] == kMBusAck)
             return true;
     return false;
 }
@@ -181,7 +207,7 @@ TGlt2V3Device::TFetch TGlt2V3Device::SecondTelegram(int &attempt)
             return ftRecord;
         }
         if (FGLT2V3xxLoop.Second.DT == TGLT2V3xxLoopSecond::kArchiveEnd) {
-            FStopLoop = true;
+            WalkComplete();
             return ftEnd;
         }
         ProcessEntry();
@@ -229,14 +255,16 @@ void TGlt2V3Device::ProcessEntry()
     const TGLT2Opt opt = Glt2Opt();
     if ((FTableType == tkDays && FDayCounter >= opt.DayLimit - 1)
         || (FTableType == tkHours && FHourCounter >= opt.HourLimit - 1))
-        FStopLoop = true;   // the entry is still delivered
+        WalkComplete();   // the entry is still delivered
     const QDateTime date = ArchiveDate(FGLT2V3xxLoop.Second.DT);
-    if (FLastDate.isValid() && date < FLastDate) {
-        FStopLoop = true;
+    const QDateTime resume = ResumeDate(FTableType);
+    if (resume.isValid() && date < resume) {
+        WalkComplete();
     } else {
         const std::int32_t tableType = FTableType;
         Synchronize([this, tableType] { OnAddLoopData(&FGLT2V3xxLoop, tableType); });
         Log().Add(DeliveredText() + u' ' + DateToSQL(date) + QStringLiteral(" по прибору \"") + MeterTag());
+        WalkDelivered(date);
     }
     if (FTableType == tkDays)
         ++FDayCounter;

@@ -55,6 +55,10 @@ private:
     void FetchCurrent() override { BlockFetch(); }
     void ReadArchive(const TGlt2Archive &archive) override;
     bool Request(std::uint8_t c, int expectedLength);
+    int CollectBlock(int expectedLength);
+    // The bytes since the request into ReadBuffer, without what came before
+    // the answer; answers how many.
+    int AnswerBytes();
     // One configuration telegram into its part, with the attempts left.
     bool ConfigTelegram(std::uint8_t c, int expectedLength, std::span<std::uint8_t> part, int &attempt);
     TFetch BlockFetch();

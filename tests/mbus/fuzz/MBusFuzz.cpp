@@ -3,6 +3,7 @@
 // carry a right checksum, also directly as user data for the splitters.
 
 #include "mbus/MBus.h"
+#include "mbus/MBusScan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,22 @@ void Repack(TMBus &mbus)
 
 } // namespace
 
+// Every frame the scanner finds lies inside the bytes and parses as whole.
+void ScanAll(std::span<const std::uint8_t> bytes)
+{
+    for (bool final : {false, true}) {
+        for (int from = 0; from < int(bytes.size());) {
+            const TScanResult found = ScanMBusFrame(bytes, from, final);
+            Check(found.start >= from && found.start + found.size <= int(bytes.size()));
+            if (found.outcome != TScanOutcome::Frame)
+                break;
+            TMBus frame(mfLong);
+            Check(frame.Parse(bytes.data() + found.start, found.size) == prComplete);
+            from = found.start + found.size;
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const int length = size > 1024 ? 1024 : static_cast<int>(size);
@@ -64,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SplitBoth(userData);
 
     TMBus::DataBcdDecode(data, length < 8 ? length : 8);
+    ScanAll(std::span(data, std::size_t(length)));
     return 0;
 }
