@@ -141,6 +141,8 @@ QVariant Add(const QVariant &a, const QVariant &b)
     return Arithmetic(TOp::Add, a, b);
 }
 
+QVariant EvaluateChain(const TExprNode &node, TEvalContext &context);
+
 } // namespace
 
 double NumberOf(const QVariant &value)
@@ -264,7 +266,7 @@ QVariant Evaluate(const TExprNode &node, TEvalContext &context)
         return IsNumber(v) ? v : QVariant(NumberOf(v));
     }
     case TExprNode::Kind::Binary:
-        return ApplyBinary(node.Op, Evaluate(*node.Args[0], context), Evaluate(*node.Args[1], context));
+        return EvaluateChain(node, context);
     case TExprNode::Kind::Iif: {
         const QVariant condition = Evaluate(*node.Args[0], context);
         const bool yes = condition.typeId() == QMetaType::Bool ? condition.toBool() : NumberOf(condition) != 0;
@@ -285,3 +287,38 @@ QVariant Evaluate(const TExprNode &node, TEvalContext &context)
     }
     return {};
 }
+
+namespace {
+
+// Left to right over the chain. Text that keeps growing by joins is held
+// apart from the variant, so that thousands of joins append rather than
+// copy the whole text each time.
+QVariant EvaluateChain(const TExprNode &node, TEvalContext &context)
+{
+    QVariant acc = Evaluate(*node.Args[0], context);
+    QString text;
+    bool joining = false;
+    for (size_t i = 1; i < node.Args.size(); ++i) {
+        const QVariant next = Evaluate(*node.Args[i], context);
+        const TOp op = node.Ops[i - 1];
+        const bool joins = op == TOp::Add && !IsNumber(next) && !IsDate(next);
+        if (joins && (joining || IsText(acc))) {
+            if (!joining) {
+                text = acc.toString();
+                acc.clear();
+                joining = true;
+            }
+            text += ValueToText(next);
+            continue;
+        }
+        if (joining) {
+            acc = std::move(text);
+            text = QString();
+            joining = false;
+        }
+        acc = ApplyBinary(op, acc, next);
+    }
+    return joining ? QVariant(std::move(text)) : acc;
+}
+
+} // namespace

@@ -100,18 +100,10 @@ private:
             Fail(Tr("rpExprExpected", "ожидается «%1»").arg(QLatin1String(symbol)));
     }
 
-    TExprPtr Binary(TOp op, TExprPtr left, TExprPtr right)
-    {
-        TExprPtr node = MakeNode(TExprNode::Kind::Binary);
-        node->Op = op;
-        node->Args.push_back(std::move(left));
-        node->Args.push_back(std::move(right));
-        return node;
-    }
-
     TExprPtr ParseRelation()
     {
         TExprPtr left = ParseLevel(1);
+        bool chained = false;
         for (;;) {
             TOp op;
             if (Take("<>"))
@@ -128,8 +120,22 @@ private:
                 op = TOp::Gt;
             else
                 return left;
-            left = Binary(op, std::move(left), ParseLevel(1));
+            AppendOperand(left, chained, op, ParseLevel(1));
         }
+    }
+
+    // Operands of one level join one chain; a parenthesised chain that
+    // starts the level stays a node of its own.
+    static void AppendOperand(TExprPtr &left, bool &chained, TOp op, TExprPtr right)
+    {
+        if (!chained) {
+            TExprPtr node = MakeNode(TExprNode::Kind::Binary);
+            node->Args.push_back(std::move(left));
+            left = std::move(node);
+            chained = true;
+        }
+        left->Ops.push_back(op);
+        left->Args.push_back(std::move(right));
     }
 
     bool TakeOperator(int level, TOp &op)
@@ -159,9 +165,10 @@ private:
     TExprPtr ParseLevel(int level)
     {
         TExprPtr left = level == 2 ? ParseUnary() : ParseLevel(level + 1);
+        bool chained = false;
         TOp op;
         while (TakeOperator(level, op))
-            left = Binary(op, std::move(left), level == 2 ? ParseUnary() : ParseLevel(level + 1));
+            AppendOperand(left, chained, op, level == 2 ? ParseUnary() : ParseLevel(level + 1));
         return left;
     }
 

@@ -30,7 +30,10 @@ enum class TOp {
     Eq, Ne, Lt, Gt, Le, Ge, Neg, Not, Plus
 };
 
-// One node of a parsed expression.
+// One node of a parsed expression. Operators of one precedence level form
+// one Binary node with all their operands, evaluated left to right: a long
+// sum is a wide node rather than a deep one, so that neither evaluation nor
+// destruction recurses once per operator.
 struct TExprNode {
     enum class Kind { Const, Field, Variable, SysVar, Unary, Binary, Call, Iif, Aggregate, Array };
     Kind NodeKind = Kind::Const;
@@ -39,7 +42,8 @@ struct TExprNode {
     QString Field;                        // Field
     TReportDataSet *DataSet = nullptr;    // Field, resolved while parsing (null: unknown, prints nothing)
     TSysVar Sys = TSysVar::Date;
-    TOp Op = TOp::Add;
+    TOp Op = TOp::Add;                    // Unary
+    std::vector<TOp> Ops;                 // Binary: Args[0] Ops[0] Args[1] Ops[1] Args[2] ...
     const TFunctionDef *Function = nullptr;
     int Slot = -1;                        // Aggregate
     std::vector<std::unique_ptr<TExprNode>> Args;
