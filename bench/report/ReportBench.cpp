@@ -98,7 +98,7 @@ void Pdf(benchmark::State &state)
     f.Report.PrepareReport();
     const QString path = f.Dir.filePath(QStringLiteral("bench.pdf"));
     for (auto _ : state)
-        ExportPdf(f.Report.Prepared(), path, nullptr);
+        ExportReport(f.Report.Prepared(), path);
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(f.Report.Prepared().Pages.size()) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
 }
@@ -109,7 +109,7 @@ void PrepareAndPdf(benchmark::State &state)
     const QString path = f.Dir.filePath(QStringLiteral("bench.pdf"));
     for (auto _ : state) {
         f.Report.PrepareReport();
-        ExportPdf(f.Report.Prepared(), path, nullptr);
+        ExportReport(f.Report.Prepared(), path);
     }
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(f.Report.Prepared().Pages.size()) * state.iterations(),
                                                    benchmark::Counter::kIsRate);

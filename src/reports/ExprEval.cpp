@@ -145,6 +145,26 @@ QVariant EvaluateChain(const TExprNode &node, TEvalContext &context);
 
 } // namespace
 
+const TObjectRef *ObjectOf(const QVariant &value)
+{
+    return value.typeId() == qMetaTypeId<TObjectRef>() ? static_cast<const TObjectRef *>(value.constData()) : nullptr;
+}
+
+QVariant TEvalContext::Member(const QVariant &, const QString &name, const QVariant &)
+{
+    throw TExprError(Tr("rpExprNoMember", "нет свойства «%1»").arg(name));
+}
+
+void TEvalContext::SetMember(const QVariant &, const QString &name, const QVariant &, const QVariant &)
+{
+    throw TExprError(Tr("rpExprNoMember", "нет свойства «%1»").arg(name));
+}
+
+QVariant TEvalContext::CallScript(int, const QVariantList &)
+{
+    throw TExprError(Tr("rpExprNoScript", "функции сценария здесь не вызываются"));
+}
+
 double NumberOf(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -278,12 +298,17 @@ QVariant Evaluate(const TExprNode &node, TEvalContext &context)
             items << Evaluate(*arg, context);
         return items;
     }
-    case TExprNode::Kind::Call: {
+    case TExprNode::Kind::Call:
+    case TExprNode::Kind::ScriptCall: {
         QVariantList args;
         for (const TExprPtr &arg : node.Args)
             args << Evaluate(*arg, context);
-        return node.Function->Body(args, context);
+        return node.NodeKind == TExprNode::Kind::Call ? node.Function->Body(args, context)
+                                                       : context.CallScript(node.Slot, args);
     }
+    case TExprNode::Kind::Member:
+        return context.Member(Evaluate(*node.Args[0], context), node.Name,
+                              node.Args.size() > 1 ? Evaluate(*node.Args[1], context) : QVariant());
     }
     return {};
 }

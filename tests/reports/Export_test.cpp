@@ -149,7 +149,7 @@ TEST_F(ExportTest, HtmlHoldsTheTextInReadingOrder)
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     EXPECT_EQ(html.count(QStringLiteral("class=\"page\"")), 2);
     QString text = html;
-    text.remove(QRegularExpression(QStringLiteral("<style>.*</style>"), QRegularExpression::DotMatchesEverythingOption));
+    text.remove(QRegularExpression(QStringLiteral("<style>.*?</style>"), QRegularExpression::DotMatchesEverythingOption));
     text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     text.replace(QStringLiteral("&laquo;"), QStringLiteral("«")).replace(QStringLiteral("&raquo;"), QStringLiteral("»"));
     ExpectInOrder(text, Expected());

@@ -212,6 +212,8 @@ std::vector<TXlsxCell> XlsxCells(const QString &path)
                 const QString v = sheet.readElementText();
                 cell.IsNumber = !isShared;
                 cell.Value = isShared ? shared.value(v.toInt()) : v;
+            } else if (sheet.isStartElement() && sheet.name() == u"t") {   // an inline string
+                cell.Value += sheet.readElementText();
             }
         }
         if (!cell.Value.isEmpty())

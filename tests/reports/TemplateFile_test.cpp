@@ -98,7 +98,7 @@ TEST(TemplateFile, UnknownObjectsAreKeptSkippedAndLoggedOncePerClass)
     const QStringList rows = log.Rows();
     EXPECT_EQ(rows.filter(QStringLiteral("TfrxBarCodeView")).size(), 1);
     EXPECT_EQ(rows.filter(QStringLiteral("Wobble")).size(), 1);
-    EXPECT_EQ(rows.filter(QStringLiteral("сценари")).size(), 1);
+    EXPECT_TRUE(rows.filter(QStringLiteral("сценари")).isEmpty());   // the script runs
 
     const QString saved = QString::fromUtf8(WriteTemplate(report.Template()));
     EXPECT_TRUE(saved.contains(QStringLiteral("<TfrxBarCodeView Name=\"B2\" Text=\"2\"/>")));

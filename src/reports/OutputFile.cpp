@@ -1,0 +1,159 @@
+#include "reports/OutputFile.h"
+
+#include "core/LanguageManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kBufferSize = 1 << 20;
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file mode a plain creation would give: what the umask allows of rw-rw-rw-.
+mode_t CreationMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+TOutputFile::~TOutputFile()
+{
+    if (!FCommitted)
+        Abandon();
+}
+
+bool TOutputFile::SetError(int error)
+{
+    if (FError.isEmpty())
+        FError = SystemReason(error);
+    return false;
+}
+
+bool TOutputFile::Open(const QString &path)
+{
+    FPath = QFileInfo(path).absoluteFilePath();
+    const QByteArray target = QFile::encodeName(FPath);
+    struct stat st {};
+    if (lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        FError = S_ISLNK(st.st_mode) ? Tr("rpOutLink", "это символическая ссылка; отчет в нее не пишется")
+                                     : Tr("rpOutNotFile", "это не обычный файл; отчет в него не пишется");
+        return false;
+    }
+    const QFileInfo info(FPath);
+    QByteArray temp = QFile::encodeName(QDir(info.absolutePath()).filePath(u'.' + info.fileName() + QStringLiteral(".XXXXXX")));
+    FFd = mkostemp(temp.data(), O_CLOEXEC);
+    if (FFd < 0)
+        return SetError(errno);
+    FTemp = QFile::decodeName(temp);
+    fchmod(FFd, CreationMode());
+    return true;
+}
+
+bool TOutputFile::Write(const char *data, qint64 size)
+{
+    if (FFd < 0 || Failed())
+        return false;
+    FBuffer.append(data, size);
+    return FBuffer.size() < kBufferSize || Flush();
+}
+
+bool TOutputFile::Flush()
+{
+    const char *data = FBuffer.constData();
+    qint64 left = FBuffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(FFd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return SetError(n < 0 ? errno : ENOSPC);
+        data += n;
+        left -= n;
+    }
+    FBuffer.clear();
+    return true;
+}
+
+QString TOutputFile::HandOver()
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    return FTemp;
+}
+
+void TOutputFile::Fail(int error, const QString &fallback)
+{
+    if (FError.isEmpty())
+        FError = error ? SystemReason(error) : fallback;
+}
+
+bool TOutputFile::Commit()
+{
+    if (FTemp.isEmpty() || Failed()) {
+        Abandon();
+        return false;
+    }
+    if (FFd < 0) {   // handed over: the library closed it
+        FFd = ::open(QFile::encodeName(FTemp).constData(), O_RDONLY | O_CLOEXEC);
+        if (FFd < 0) {
+            SetError(errno);
+            Abandon();
+            return false;
+        }
+    }
+    const bool written = Flush() && (fsync(FFd) == 0 || SetError(errno));
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0 && written)
+        SetError(errno);
+    struct stat st {};
+    const QByteArray target = QFile::encodeName(FPath);
+    if (!Failed() && lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        FError = Tr("rpOutNotFile", "это не обычный файл; отчет в него не пишется");
+    if (Failed() || ::rename(QFile::encodeName(FTemp).constData(), target.constData()) != 0) {
+        SetError(errno);
+        Abandon();
+        return false;
+    }
+    FCommitted = true;
+    FTemp.clear();
+    return true;
+}
+
+void TOutputFile::Abandon()
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    if (!FTemp.isEmpty())
+        ::unlink(QFile::encodeName(FTemp).constData());
+    FTemp.clear();
+    FBuffer.clear();
+}
+
+TOutputDevice::TOutputDevice(TOutputFile &file) : FFile(file)
+{
+    open(QIODevice::WriteOnly);
+}
+
+qint64 TOutputDevice::writeData(const char *data, qint64 size)
+{
+    return FFile.Write(data, size) ? size : -1;
+}
