@@ -1,10 +1,10 @@
 // 100,000 lines of 20 columns on landscape A4 with "page N of M" in the
 // footer, written as PDF, XLSX and HTML from rows computed on request (as a
-// database cursor delivers them): the time of preparing and writing, and
-// the peak memory of the process while it ran ("peak_MB").
+// database cursor delivers them) the way the command-line renderer writes
+// them, page by page: the time of preparing and writing, and the peak
+// memory of the process while it ran ("peak_MB").
 
 #include "reports/DataSet.h"
-#include "reports/Export.h"
 #include "reports/Report.h"
 #include "support/QtBenchMain.h"
 
@@ -108,7 +108,7 @@ void Export(benchmark::State &state, const char *suffix)
         if (!report.LoadFromData(BenchTemplate(), QStringLiteral("large.fr3")))
             state.SkipWithError("the template does not load");
         report.AddDataSet(&rows);
-        if (!report.PrepareReport() || !ExportReport(report.Prepared(), path))
+        if (!report.ExportToFile(path))
             state.SkipWithError("the report was not written");
         peak = std::max(peak, PeakMemoryMb());
     }

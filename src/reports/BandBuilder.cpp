@@ -35,6 +35,7 @@ TCompiledBand TBandBuilder::Compile(const std::vector<TViewLayout> &views, const
             continue;
         cb.Views.push_back(CompileView(view));
         cb.Views.back().Hooked = hooked;
+        cb.Sized |= hooked || view.AutoWidth;
         cb.Stretches |= view.Kind == TViewKind::Memo && view.Stretch != TStretchMode::None;
     }
     cb.Stretches &= band && band->Stretched;
@@ -190,6 +191,8 @@ TBandOutput TBandBuilder::Build(TCompiledBand &cb, double designHeight, bool eve
 {
     TBandOutput out;
     out.Height = designHeight;
+    if (FMode == TBuildMode::LayoutOnly && !cb.Stretches && !cb.Sized)
+        return out;   // nothing in it can change its height
     out.Objects.reserve(cb.Views.size());
     std::vector<bool> shown(cb.Views.size(), true);
     for (size_t i = 0; i < cb.Views.size(); ++i) {

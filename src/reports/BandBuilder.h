@@ -35,6 +35,7 @@ struct TCompiledBand {
     const TBandLayout *Band = nullptr;
     std::vector<TCompiledView> Views;
     bool Stretches = false;
+    bool Sized = false;   // some object takes part in more than its text (scripts, highlights, its own width)
     TExprPtr Condition;   // group headers
 };
 

@@ -40,6 +40,22 @@ uint8_t BorderStyle(const TReportFrame &frame)
 
 lxw_color_t Rgb(const QColor &c) { return (c.red() << 16) | (c.green() << 8) | c.blue(); }
 
+int StyleBits(const TReportFont &f) { return (f.Bold ? 1 : 0) | (f.Italic ? 2 : 0) | (f.Underline ? 4 : 0) | (f.StrikeOut ? 8 : 0); }
+
+// What a cell's format is made of: two objects that look the same share
+// one format (the library looks up a format it has seen twice on every
+// cell it writes).
+QString LookKey(const TViewLayout &v, const QString &numberFormat, bool number)
+{
+    const TReportFont &f = v.Font;
+    return QStringList{f.Family, QString::number(f.PointSize()), QString::number(StyleBits(f)), f.Color.name(),
+                       QString::number(static_cast<int>(v.HAlign)), QString::number(static_cast<int>(v.VAlign)),
+                       QString::number(v.WordWrap), v.Fill.isValid() ? v.Fill.name() : QString(),
+                       QString::number(v.Frame.Sides), QString::number(BorderStyle(v.Frame)), v.Frame.Color.name(),
+                       QString::number(v.Rotation), numberFormat, QString::number(number)}
+        .join(u'|');
+}
+
 // Formats are shared by every cell that looks the same.
 class TFormats {
 public:
@@ -48,7 +64,7 @@ public:
     // Numbers shrink to their cell rather than show as ####.
     lxw_format *Get(const TViewLayout &view, const QString &numberFormat, bool number)
     {
-        const QString key = QString::number(reinterpret_cast<quintptr>(&view)) + u'|' + numberFormat + (number ? QStringLiteral("|n") : QString());
+        const QString key = LookKey(view, numberFormat, number);
         auto it = FCache.find(key);
         if (it != FCache.end())
             return *it;
@@ -236,14 +252,30 @@ private:
         }
     }
 
+    // Most cells of a long table repeat a few looks: the last ones found
+    // are kept by object, value type and display format.
+    struct TLook {
+        int Type;
+        bool Number;
+        TDisplayFormat Format;
+        lxw_format *Format_;
+    };
+
     lxw_format *FormatOf(const TPreparedObject &o)
     {
         const bool number = IsNumber(o.Value) && std::isfinite(o.Value.toDouble()) && !o.Text.isEmpty();
         // Day numbers before March 1900 differ between spreadsheets; such dates stay text.
         const bool date = IsDateValue(o.Value) && !o.Text.isEmpty()
                        && (o.Value.typeId() == QMetaType::QTime || ExcelSerial(o.Value) >= 61);
-        return FFormats->Get(*o.View, number || date ? ExcelNumberFormat(o.Format, o.Value, o.View->HideZeros) : QString(),
-                             number);
+        std::vector<TLook> &looks = FLooks[o.View];
+        const int type = number || date ? o.Value.typeId() : 0;
+        for (const TLook &look : looks)
+            if (look.Type == type && look.Number == number && look.Format == o.Format)
+                return look.Format_;
+        lxw_format *format = FFormats->Get(*o.View, type ? ExcelNumberFormat(o.Format, o.Value, o.View->HideZeros) : QString(),
+                                           number);
+        looks.push_back({type, number, o.Format, format});
+        return format;
     }
 
     void WriteCell(const TGridCell &cell)
@@ -254,8 +286,7 @@ private:
         const lxw_col_t col = cell.Column;
         if (IsNumber(o.Value) && std::isfinite(o.Value.toDouble()) && !o.Text.isEmpty()) {
             worksheet_write_number(FSheet, row, col, o.Value.toDouble(), format);
-        } else if (IsDateValue(o.Value) && !o.Text.isEmpty()
-                   && (o.Value.typeId() == QMetaType::QTime || ExcelSerial(o.Value) >= 61)) {
+        } else if (IsDateValue(o.Value) && !o.Text.isEmpty() && (o.Value.typeId() == QMetaType::QTime || ExcelSerial(o.Value) >= 61)) {
             worksheet_write_number(FSheet, row, col, ExcelSerial(o.Value), format);
         } else if (!o.Text.isEmpty()) {
             const QByteArray text = o.Text.toUtf8();
@@ -282,6 +313,7 @@ private:
     lxw_workbook *FBook = nullptr;
     lxw_worksheet *FSheet = nullptr;
     std::unique_ptr<TFormats> FFormats;
+    QHash<const TViewLayout *, std::vector<TLook>> FLooks;
     std::vector<lxw_row_t> FBreaks;
     int FRow = 0;
     int FWidth = 0;

@@ -38,10 +38,45 @@ const TPageRenderer::TFonts &TPageRenderer::FontsOf(const TViewLayout *view)
 {
     auto it = FFonts.find(view);
     if (it == FFonts.end()) {
-        const QFont font = view->Font.ToQFont();
-        it = FFonts.insert(view, {font, QRawFont::fromFont(font)});
+        const TReportFont &f = view->Font;
+        const QString key = f.Family + u'|' + QString::number(f.PixelHeight) + u'|' + QString::number(f.Bold) + QString::number(f.Italic)
+                          + QString::number(f.Underline) + QString::number(f.StrikeOut);
+        auto font = FFontsByKey.find(key);
+        if (font == FFontsByKey.end()) {
+            const QFont qfont = f.ToQFont();
+            font = FFontsByKey.insert(key, {qfont, QRawFont::fromFont(qfont)});
+        }
+        it = FFonts.insert(view, &*font);
     }
-    return *it;
+    return **it;
+}
+
+void TPageRenderer::Gather(const TViewLayout &view, const TFonts &fonts, const QList<quint32> &glyphs,
+                           const QList<QPointF> &positions)
+{
+    const QColor color = view.Font.Color;
+    auto batch = std::find_if(FBatches.begin(), FBatches.end(), [&](const TBatch &b) {
+        return b.Fonts == &fonts && b.Color == color && b.Underline == view.Font.Underline && b.StrikeOut == view.Font.StrikeOut;
+    });
+    if (batch == FBatches.end())
+        batch = FBatches.insert(FBatches.end(), {&fonts, color, view.Font.Underline, view.Font.StrikeOut, {}, {}});
+    batch->Glyphs += glyphs;
+    batch->Positions += positions;
+}
+
+void TPageRenderer::DrawBatches(QPainter &painter)
+{
+    for (const TBatch &b : FBatches) {
+        QGlyphRun run;
+        run.setRawFont(b.Fonts->Raw);
+        run.setGlyphIndexes(b.Glyphs);
+        run.setPositions(b.Positions);
+        run.setUnderline(b.Underline);
+        run.setStrikeOut(b.StrikeOut);
+        painter.setPen(b.Color);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    FBatches.clear();
 }
 
 namespace {
@@ -132,6 +167,10 @@ bool TPageRenderer::PaintSingleLine(QPainter &painter, const TViewLayout &view, 
     run.setPositions(positions);
     run.setUnderline(view.Font.Underline);
     run.setStrikeOut(view.Font.StrikeOut);
+    if (plain && FBatching) {
+        Gather(view, fonts, glyphs, positions);
+        return true;
+    }
     if (plain) {
         painter.drawGlyphRun(QPointF(0, 0), run);
         return true;
@@ -211,6 +250,7 @@ void PaintSegments(QPainter &painter, std::vector<TSegment> &segments)
 void TPageRenderer::PaintPage(QPainter &painter, const TPreparedPage &page)
 {
     FPage = &page;
+    FBatching = true;
     std::vector<TSegment> segments;
     for (const TPreparedObject &object : page.Objects) {
         const bool joinable = object.View->Kind == TViewKind::Memo && object.View->Frame.Style != TLineStyle::Double;
@@ -218,6 +258,8 @@ void TPageRenderer::PaintPage(QPainter &painter, const TPreparedPage &page)
         if (joinable)
             CollectFrame(object, segments);
     }
+    FBatching = false;
+    DrawBatches(painter);
     PaintSegments(painter, segments);
     FPage = nullptr;
 }

@@ -32,7 +32,19 @@ private:
         QFont Font;
         QRawFont Raw;
     };
+    // Glyphs of one font and colour gathered over a page, drawn as one run:
+    // the PDF writer spends much more per run than per glyph.
+    struct TBatch {
+        const TFonts *Fonts = nullptr;
+        QColor Color;
+        bool Underline = false;
+        bool StrikeOut = false;
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+    };
     const TFonts &FontsOf(const TViewLayout *view);
+    void Gather(const TViewLayout &view, const TFonts &fonts, const QList<quint32> &glyphs, const QList<QPointF> &positions);
+    void DrawBatches(QPainter &painter);
     bool PaintSingleLine(QPainter &painter, const TViewLayout &view, const QRectF &rect, const QString &text);
     bool FreeBeside(const QRectF &area, const TViewLayout &self) const;
     void PaintText(QPainter &painter, const TViewLayout &view, const QRectF &rect, const QString &text);
@@ -42,7 +54,10 @@ private:
     void PaintShape(QPainter &painter, const TPreparedObject &object);
     void PaintPicture(QPainter &painter, const TPreparedObject &object);
 
-    QHash<const TViewLayout *, TFonts> FFonts;
+    QHash<QString, TFonts> FFontsByKey;
+    QHash<const TViewLayout *, const TFonts *> FFonts;
+    std::vector<TBatch> FBatches;
+    bool FBatching = false;
     TNotice FNotice;
     QSet<QString> FNoticed;
     const TPreparedPage *FPage = nullptr;   // the page being painted
