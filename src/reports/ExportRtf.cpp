@@ -3,7 +3,6 @@
 
 #include "core/LanguageManager.h"
 
-#include <QTemporaryFile>
 
 #include <cmath>
 #include <map>
@@ -180,11 +179,9 @@ namespace {
 class TRtfSink final : public TExportSink {
 public:
     TRtfSink(std::unique_ptr<TOutputFile> file, const QString &title, const QString &folder)
-        : FFile(std::move(file)), FTitle(title), FBody(folder + QStringLiteral("/.rtf-body-XXXXXX"))
+        : FFile(std::move(file)), FTitle(title), FBody(folder, *FFile)
     {
         FTables.Font(QStringLiteral("Arial"));
-        if (!FBody.open())
-            FFile->Fail(0, FBody.errorString());
     }
 
     bool AddPage(const TPreparedPage &page) override
@@ -196,9 +193,7 @@ public:
         if (FPages++ > 0)
             body += "\\pard\\plain\\page\n";
         body += PageTable(page, FTables);
-        if (FBody.write(body) != body.size())
-            FFile->Fail(0, FBody.errorString());
-        return !FFile->Failed();
+        return FBody.Write(body);
     }
 
     bool Finish(QString *error) override
@@ -217,19 +212,11 @@ public:
             head += '\n';
         }
         FFile->Write(head);
-        if (!FBody.flush() || !FBody.seek(0))
-            FFile->Fail(0, FBody.errorString());
-        while (!FFile->Failed() && !FBody.atEnd()) {
-            const QByteArray chunk = FBody.read(1 << 20);
-            if (chunk.isEmpty() && !FBody.atEnd())
-                FFile->Fail(0, FBody.errorString());
-            FFile->Write(chunk);
-        }
+        FBody.CopyToOwner();
         // A document that ends in a table row gets an empty paragraph from
         // word processors, which can spill onto a blank last page; a
         // paragraph of its own, one point high, ends it instead.
         FFile->Write("\\pard\\plain\\fs2\\sl-20\\slmult0\\par\n}\n");
-        FBody.close();
         if (FFile->Commit())
             return true;
         if (error)
@@ -242,7 +229,7 @@ public:
 private:
     std::unique_ptr<TOutputFile> FFile;
     QString FTitle;
-    QTemporaryFile FBody;
+    TScratchFile FBody;
     TTables FTables;
     TPreparedPage FFirst;
     int FPages = 0;

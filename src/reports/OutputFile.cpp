@@ -157,3 +157,57 @@ qint64 TOutputDevice::writeData(const char *data, qint64 size)
 {
     return FFile.Write(data, size) ? size : -1;
 }
+
+TScratchFile::TScratchFile(const QString &folder, TOutputFile &owner) : FOwner(owner)
+{
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".scratch.XXXXXX")));
+    FFd = mkostemp(name.data(), O_CLOEXEC);
+    if (FFd < 0)
+        FOwner.Fail(errno, QString());
+    else
+        ::unlink(name.constData());
+}
+
+TScratchFile::~TScratchFile()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+bool TScratchFile::Write(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (FFd >= 0 && left > 0) {
+        const ssize_t n = ::write(FFd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FOwner.Fail(n < 0 ? errno : ENOSPC, QString());
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return FFd >= 0;
+}
+
+bool TScratchFile::CopyToOwner()
+{
+    if (FFd < 0 || ::lseek(FFd, 0, SEEK_SET) < 0)
+        return false;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(FFd, chunk.data(), static_cast<size_t>(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            FOwner.Fail(errno, QString());
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!FOwner.Write(chunk.constData(), n))
+            return false;
+    }
+}

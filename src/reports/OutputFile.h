@@ -47,6 +47,25 @@ private:
     bool FCommitted = false;
 };
 
+// A nameless scratch file in a folder (it is gone once closed), for what
+// must be written ahead of data that comes later. Failures are recorded in
+// the output file they serve, with the system's reason.
+class TScratchFile {
+public:
+    TScratchFile(const QString &folder, TOutputFile &owner);
+    ~TScratchFile();
+    TScratchFile(const TScratchFile &) = delete;
+    TScratchFile &operator=(const TScratchFile &) = delete;
+
+    bool Write(const QByteArray &bytes);
+    // Copies everything written into the owner.
+    bool CopyToOwner();
+
+private:
+    TOutputFile &FOwner;
+    int FFd = -1;
+};
+
 // The file as a device, for writers that take one (the PDF writer): writes
 // go through the file's checks.
 class TOutputDevice final : public QIODevice {
