@@ -6,8 +6,9 @@ namespace {
 
 using TKind = TScriptStatement::Kind;
 
-// A script that loops for ever, or calls itself without end, is stopped.
-constexpr qint64 kMaxSteps = 20'000'000;
+// A script that loops for ever, or calls itself without end, is stopped;
+// no event of a real template comes near a million statements.
+constexpr qint64 kMaxSteps = 1'000'000;
 constexpr size_t kMaxCallDepth = 200;
 
 enum class TFlow { Normal, Exit, Break, Continue };
