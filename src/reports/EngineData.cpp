@@ -53,7 +53,7 @@ void TEngine::CloseGroups(const TDataNode &node, size_t from)
 void TEngine::AccumulateLine(const TBandLayout *band)
 {
     FAggregates.Accumulate(band, *this, [&](const TExprError &e) {
-        FLog.Problem(TProblemKind::AggregateFailed, QStringLiteral("agg:") + band->Name + e.Message(),
+        FLog.Problem(TProblemKind::AggregateFailed, QStringLiteral("agg:") + band->Name,
                      Tr("rpAggError", "Отчет «%1», итог по бэнду %2: %3").arg(FInput.Title, band->Name, e.Message()));
     });
 }

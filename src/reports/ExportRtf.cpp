@@ -100,6 +100,8 @@ QByteArray CellDefinition(const TPreparedObject *o, bool continued, bool spansDo
     if (o) {
         const TViewLayout &view = *o->View;
         out += view.VAlign == TVAlign::Center ? "\\clvertalc" : view.VAlign == TVAlign::Bottom ? "\\clvertalb" : "\\clvertalt";
+        if (view.Rotation == 90 || view.Rotation == 270)
+            out += view.Rotation == 90 ? "\\cltxbtlr" : "\\cltxtbrl";
         static constexpr std::pair<int, const char *> sides[] = {{fsTop, "t"}, {fsLeft, "l"}, {fsBottom, "b"}, {fsRight, "r"}};
         for (const auto &[bit, name] : sides)
             if (view.Frame.Sides & bit)
