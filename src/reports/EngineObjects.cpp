@@ -157,7 +157,6 @@ void TEngine::SetMember(const QVariant &object, const QString &name, const QVari
 QVariant TEngine::ViewMember(const TViewLayout *view, const QString &part, const QString &name)
 {
     const TRuntimeState &state = State(view);
-    const auto ref = [&](const char *sub) { return Ref(TObjectRef::Kind::View, view, QLatin1String(sub)); };
     if (part.isEmpty()) {
         if (Is(name, "Font") || Is(name, "Frame") || Is(name, "Fill") || Is(name, "Memo"))
             return Ref(TObjectRef::Kind::View, view, name.at(0).toUpper() + name.mid(1).toLower());
@@ -191,7 +190,6 @@ QVariant TEngine::ViewMember(const TViewLayout *view, const QString &part, const
     } else if (part == u"Frame" && Is(name, "Typ")) {
         return state.Style.FrameSides.value_or(view->Frame.Sides);
     }
-    Q_UNUSED(ref);
     NoMember(name);
 }
 

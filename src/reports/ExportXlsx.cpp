@@ -258,7 +258,7 @@ private:
         int Type;
         bool Number;
         TDisplayFormat Format;
-        lxw_format *Format_;
+        lxw_format *Result;
     };
 
     lxw_format *FormatOf(const TPreparedObject &o)
@@ -271,7 +271,7 @@ private:
         const int type = number || date ? o.Value.typeId() : 0;
         for (const TLook &look : looks)
             if (look.Type == type && look.Number == number && look.Format == o.Format)
-                return look.Format_;
+                return look.Result;
         lxw_format *format = FFormats->Get(*o.View, type ? ExcelNumberFormat(o.Format, o.Value, o.View->HideZeros) : QString(),
                                            number);
         looks.push_back({type, number, o.Format, format});

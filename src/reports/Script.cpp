@@ -176,29 +176,6 @@ void TScript::RunMain()
     }
 }
 
-bool TScript::HasRoutine(const QString &name) const
-{
-    return FImpl->RoutineIndex(name) >= 0;
-}
-
-bool TScript::Call(const QString &procedure, const QVariant &sender)
-{
-    const int index = FImpl->RoutineIndex(procedure);
-    if (index < 0)
-        return false;
-    FImpl->Steps = 0;
-    const TScriptRoutine &routine = FImpl->Routines[index];
-    QVariantList args;
-    for (qsizetype i = 0; i < routine.Parameters.size(); ++i)
-        args << (i == 0 ? sender : QVariant());
-    try {
-        CallFunction(index, args);
-    } catch (const TScriptStop &stop) {
-        Stop(*FImpl, stop);
-    }
-    return true;
-}
-
 bool TScript::HasVariable(const QString &name) const
 {
     const QString key = name.toLower();
@@ -223,17 +200,6 @@ bool TScript::ReadVariable(const QString &name, QVariant &value) const
         return false;
     value = *global;
     return true;
-}
-
-bool TScript::WriteVariable(const QString &name, const QVariant &value)
-{
-    const QString key = name.toLower();
-    for (QHash<QString, QVariant> *vars : {FImpl->Frames.empty() ? nullptr : &FImpl->Frames.back(), &FImpl->Globals})
-        if (vars && vars->contains(key)) {
-            vars->insert(key, value);
-            return true;
-        }
-    return false;
 }
 
 int TScript::FindFunction(const QString &name) const

@@ -21,9 +21,6 @@ public:
     virtual void ScriptProblem(int line, const QString &message) = 0;
 };
 
-struct TScriptRoutine;
-struct TScriptStatement;
-
 // A template's PascalScript, as far as templates use it: var and const
 // declarations, procedures and functions with value parameters and local
 // variables, assignments, if/else, begin/end, for/to/downto, while,
@@ -39,13 +36,11 @@ public:
     void RunMain();
     // Runs a procedure with Sender; false when there is none of that name.
     bool Call(const QString &procedure, const QVariant &sender);
-    bool HasRoutine(const QString &name) const;
 
     // Variables: while parsing, the globals and the locals of the routine
     // being parsed; while running, those of the running routine.
     bool HasVariable(const QString &name) const;
     bool ReadVariable(const QString &name, QVariant &value) const;
-    bool WriteVariable(const QString &name, const QVariant &value);
 
     int FindFunction(const QString &name) const;
     QVariant CallFunction(int index, const QVariantList &args);
