@@ -176,6 +176,24 @@ void TScript::RunMain()
     }
 }
 
+bool TScript::Call(const QString &procedure, const QVariant &sender)
+{
+    const int index = FImpl->RoutineIndex(procedure);
+    if (index < 0)
+        return false;
+    FImpl->Steps = 0;
+    const TScriptRoutine &routine = FImpl->Routines[index];
+    QVariantList args;
+    for (qsizetype i = 0; i < routine.Parameters.size(); ++i)
+        args << (i == 0 ? sender : QVariant());
+    try {
+        CallFunction(index, args);
+    } catch (const TScriptStop &stop) {
+        Stop(*FImpl, stop);
+    }
+    return true;
+}
+
 bool TScript::HasVariable(const QString &name) const
 {
     const QString key = name.toLower();
