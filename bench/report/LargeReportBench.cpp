@@ -4,6 +4,8 @@
 // them, page by page: the time of preparing and writing, and the peak
 // memory of the process while it ran ("peak_MB").
 
+#include "StatementTemplate.h"
+
 #include "reports/DataSet.h"
 #include "reports/Report.h"
 #include "support/QtBenchMain.h"
@@ -18,35 +20,6 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kColumns = 20;
-
-QByteArray BenchTemplate()
-{
-    QString header, line;
-    const double width = 1046.0 / kColumns;
-    for (int c = 0; c < kColumns; ++c) {
-        const QString n = QString::number(c);
-        const QString common = QStringLiteral(" Left=\"") + QString::number(c * width) + QStringLiteral("\" Width=\"")
-                             + QString::number(width)
-                             + QStringLiteral("\" Top=\"0\" Height=\"16\" Frame.Typ=\"15\" Font.Name=\"Arial\" "
-                                              "Font.Height=\"-11\" ParentFont=\"False\"");
-        header += QStringLiteral("<TfrxMemoView Name=\"H") + n + u'"' + common + QStringLiteral(" HAlign=\"haCenter\" Text=\"Поле ")
-                + n + QStringLiteral("\"/>");
-        const QString format = c == 0 ? QString()
-                                      : QStringLiteral(" HAlign=\"haRight\" DisplayFormat.Kind=\"fkNumeric\" "
-                                                       "DisplayFormat.FormatStr=\"%2.2f\"");
-        line += QStringLiteral("<TfrxMemoView Name=\"D") + n + u'"' + common + format
-              + QStringLiteral(" Text=\"[data.&#34;F") + n + QStringLiteral("&#34;]\"/>");
-    }
-    return (QStringLiteral("<TfrxReport><TfrxReportPage Name=\"P\" Orientation=\"poLandscape\" PaperWidth=\"297\" "
-                           "PaperHeight=\"210\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
-                           "<TfrxPageHeader Name=\"PH\" Top=\"0\" Height=\"16\">")
-            + header + QStringLiteral("</TfrxPageHeader><TfrxMasterData Name=\"MD\" Top=\"40\" Height=\"16\" DataSetName=\"data\">")
-            + line
-            + QStringLiteral("</TfrxMasterData><TfrxPageFooter Name=\"PF\" Top=\"80\" Height=\"16\"><TfrxMemoView Name=\"N\" "
-                             "Left=\"0\" Top=\"0\" Width=\"300\" Height=\"16\" Text=\"Страница [Page#] из [TotalPages#]\"/>"
-                             "</TfrxPageFooter></TfrxReportPage></TfrxReport>"))
-        .toUtf8();
-}
 
 // Rows made when they are asked for, so that the data takes no memory.
 class TGeneratedRows final : public TReportDataSet {
@@ -105,7 +78,7 @@ void Export(benchmark::State &state, const char *suffix)
     for (auto _ : state) {
         ResetPeakMemory();
         TReport report;
-        if (!report.LoadFromData(BenchTemplate(), QStringLiteral("large.fr3")))
+        if (!report.LoadFromData(StatementTemplate(kColumns), QStringLiteral("large.fr3")))
             state.SkipWithError("the template does not load");
         report.AddDataSet(&rows);
         if (!report.ExportToFile(path))

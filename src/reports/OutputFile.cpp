@@ -28,6 +28,21 @@ mode_t CreationMode()
     return 0666 & ~mask;
 }
 
+// Writes all of data; answers 0 or the system's error.
+int WriteAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
 } // namespace
 
 TOutputFile::~TOutputFile()
@@ -73,17 +88,8 @@ bool TOutputFile::Write(const char *data, qint64 size)
 
 bool TOutputFile::Flush()
 {
-    const char *data = FBuffer.constData();
-    qint64 left = FBuffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(FFd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return SetError(n < 0 ? errno : ENOSPC);
-        data += n;
-        left -= n;
-    }
+    if (const int error = WriteAll(FFd, FBuffer.constData(), FBuffer.size()))
+        return SetError(error);
     FBuffer.clear();
     return true;
 }
@@ -176,20 +182,13 @@ TScratchFile::~TScratchFile()
 
 bool TScratchFile::Write(const QByteArray &bytes)
 {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (FFd >= 0 && left > 0) {
-        const ssize_t n = ::write(FFd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            FOwner.Fail(n < 0 ? errno : ENOSPC, QString());
-            return false;
-        }
-        data += n;
-        left -= n;
+    if (FFd < 0)
+        return false;
+    if (const int error = WriteAll(FFd, bytes.constData(), bytes.size())) {
+        FOwner.Fail(error, QString());
+        return false;
     }
-    return FFd >= 0;
+    return true;
 }
 
 bool TScratchFile::CopyToOwner()

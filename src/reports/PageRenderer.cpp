@@ -279,6 +279,9 @@ void TPageRenderer::PaintObject(QPainter &painter, const TPreparedObject &object
     case TViewKind::Picture:
         PaintPicture(painter, object);
         break;
+    case TViewKind::Subreport:   // its page prints in its place
+        PaintFrame(painter, *object.View, object.Rect);
+        break;
     }
 }
 
