@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -92,7 +93,6 @@ TEST_F(ToolTest, MistakesEndWithAMessageAndAFailingStatus)
         {"missing data file", {t, QStringLiteral("--data"), QStringLiteral("kanal1=/nonexistent.csv"), QStringLiteral("--out"), out}, 1, "nonexistent.csv"},
         {"unwritable output", {t, QStringLiteral("--out"), QStringLiteral("/nonexistent/o.pdf")}, 1, "/nonexistent/o.pdf"},
         {"option without value", {t, QStringLiteral("--out")}, 2, "вызов"},
-        {"a device as output", {t, QStringLiteral("--out"), QStringLiteral("/dev/null.pdf")}, 1, "/dev/null.pdf"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
@@ -185,19 +185,38 @@ TEST_F(ToolTest, AFailedWriteFailsAndLeavesNothingBehind)
     }
 }
 
-TEST_F(ToolTest, AnOutputThatIsALinkIsRefusedAndItsTargetUntouched)
+// Outside input never chooses what gets written: an output that is a link
+// or not a regular file (a pipe, a device) is refused, not written through.
+TEST_F(ToolTest, AnOutputThatIsALinkOrNoRegularFileIsRefused)
 {
     const QString target = FDir.File(QStringLiteral("target.txt"));
     Write(target, "keep");
     const QString link = FDir.File(QStringLiteral("link.pdf"));
     ASSERT_TRUE(QFile::link(target, link));
-    const TRun run = RunTool({FDir.File(QStringLiteral("t.fr3")), QStringLiteral("--data"),
-                              QStringLiteral("kanal1=") + FDir.File(QStringLiteral("k.csv")), QStringLiteral("--out"), link});
-    EXPECT_EQ(run.ExitCode, 1);
+    const QString pipe = FDir.File(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char *Case;
+        QString Out;
+        const char *Says;
+    } cases[] = {
+        {"a symbolic link", link, "ссылка"},
+        {"a pipe", pipe, "не обычный файл"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        const TRun run = RunTool({FDir.File(QStringLiteral("t.fr3")), QStringLiteral("--data"),
+                                  QStringLiteral("kanal1=") + FDir.File(QStringLiteral("k.csv")), QStringLiteral("--var"),
+                                  QStringLiteral("Заголовок=x"), QStringLiteral("--out"), c.Out});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_TRUE(run.Errors.contains(QString::fromUtf8(c.Says))) << run.Errors.toStdString();
+    }
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("keep"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(FDir.File(QString())).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".pdf.")),
+              QStringList());   // no temporary file left
 }
 
 } // namespace
