@@ -2,6 +2,8 @@
 // wide as their values: prepare alone, PDF alone, and both together (the
 // target is under 2 s), with pages per second.
 
+#include "StatementTemplate.h"
+
 #include "reports/DataSet.h"
 #include "reports/Export.h"
 #include "reports/Report.h"
@@ -19,35 +21,6 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kColumns = 20;
-
-QByteArray BenchTemplate()
-{
-    QString header, line;
-    const double width = 1046.0 / kColumns;
-    for (int c = 0; c < kColumns; ++c) {
-        const QString n = QString::number(c);
-        const QString common = QStringLiteral(" Left=\"") + QString::number(c * width) + QStringLiteral("\" Width=\"")
-                             + QString::number(width)
-                             + QStringLiteral("\" Top=\"0\" Height=\"16\" Frame.Typ=\"15\" Font.Name=\"Arial\" "
-                                              "Font.Height=\"-11\" ParentFont=\"False\"");
-        header += QStringLiteral("<TfrxMemoView Name=\"H") + n + u'"' + common + QStringLiteral(" HAlign=\"haCenter\" Text=\"Поле ")
-                + n + QStringLiteral("\"/>");
-        const QString format = c == 0 ? QString()
-                                      : QStringLiteral(" HAlign=\"haRight\" DisplayFormat.Kind=\"fkNumeric\" "
-                                                       "DisplayFormat.FormatStr=\"%2.2f\"");
-        line += QStringLiteral("<TfrxMemoView Name=\"D") + n + u'"' + common + format
-              + QStringLiteral(" Text=\"[data.&#34;F") + n + QStringLiteral("&#34;]\"/>");
-    }
-    return (QStringLiteral("<TfrxReport><TfrxReportPage Name=\"P\" Orientation=\"poLandscape\" PaperWidth=\"297\" "
-                           "PaperHeight=\"210\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
-                           "<TfrxPageHeader Name=\"PH\" Top=\"0\" Height=\"16\">")
-            + header + QStringLiteral("</TfrxPageHeader><TfrxMasterData Name=\"MD\" Top=\"40\" Height=\"16\" DataSetName=\"data\">")
-            + line
-            + QStringLiteral("</TfrxMasterData><TfrxPageFooter Name=\"PF\" Top=\"80\" Height=\"16\"><TfrxMemoView Name=\"N\" "
-                             "Left=\"0\" Top=\"0\" Width=\"300\" Height=\"16\" Text=\"Страница [Page#] из [TotalPages#]\"/>"
-                             "</TfrxPageFooter></TfrxReportPage></TfrxReport>"))
-        .toUtf8();
-}
 
 std::unique_ptr<TTableDataSet> BenchData()
 {
@@ -70,7 +43,7 @@ struct TFixture {
     QTemporaryDir Dir;
     TFixture()
     {
-        if (!Report.LoadFromData(BenchTemplate(), QStringLiteral("bench.fr3")))
+        if (!Report.LoadFromData(StatementTemplate(kColumns), QStringLiteral("bench.fr3")))
             qFatal("the benchmark template does not load");
         Report.AddDataSet(Data.get());
     }
@@ -98,7 +71,7 @@ void Pdf(benchmark::State &state)
     f.Report.PrepareReport();
     const QString path = f.Dir.filePath(QStringLiteral("bench.pdf"));
     for (auto _ : state)
-        ExportPdf(f.Report.Prepared(), path, nullptr);
+        ExportReport(f.Report.Prepared(), path);
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(f.Report.Prepared().Pages.size()) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
 }
@@ -109,7 +82,7 @@ void PrepareAndPdf(benchmark::State &state)
     const QString path = f.Dir.filePath(QStringLiteral("bench.pdf"));
     for (auto _ : state) {
         f.Report.PrepareReport();
-        ExportPdf(f.Report.Prepared(), path, nullptr);
+        ExportReport(f.Report.Prepared(), path);
     }
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(f.Report.Prepared().Pages.size()) * state.iterations(),
                                                    benchmark::Counter::kIsRate);

@@ -30,9 +30,12 @@ TCompiledBand TBandBuilder::Compile(const std::vector<TViewLayout> &views, const
     TCompiledBand cb;
     cb.Band = band;
     for (const TViewLayout &view : views) {
-        if (!view.Visible)
+        const bool hooked = FHookAll || view.Events.Any() || !view.Highlights.empty();
+        if (!view.Visible && !hooked)
             continue;
         cb.Views.push_back(CompileView(view));
+        cb.Views.back().Hooked = hooked;
+        cb.Sized |= hooked || view.AutoWidth;
         cb.Stretches |= view.Kind == TViewKind::Memo && view.Stretch != TStretchMode::None;
     }
     cb.Stretches &= band && band->Stretched;
@@ -42,9 +45,10 @@ TCompiledBand TBandBuilder::Compile(const std::vector<TViewLayout> &views, const
             condition = condition.mid(1, condition.size() - 2);
         try {
             cb.Condition = ParseExpression(condition, FScope);
-            FTotalPagesComputed |= cb.Condition->UsesTotalPages();
+            FUsesTotalPages |= cb.Condition->UsesTotalPages();
         } catch (const TExprError &e) {
-            Log().Add(Tr("rpBadCondition", "Отчет «%1»: условие группы %2: %3").arg(FTitle, band->Name, e.Message()));
+            FLogOnce(QStringLiteral("group:") + band->Name,
+                     Tr("rpBadCondition", "Отчет «%1»: условие группы %2: %3").arg(FTitle, band->Name, e.Message()));
         }
     }
     return cb;
@@ -56,12 +60,20 @@ TCompiledView TBandBuilder::CompileView(const TViewLayout &view)
     cv.View = &view;
     if (view.Kind != TViewKind::Memo)
         return cv;
+    cv.Parts = CompileText(view, view.Text);
+    cv.Single = cv.Parts.size() == 1 && cv.Parts[0].IsExpression;
+    return cv;
+}
+
+std::vector<TCompiledPart> TBandBuilder::CompileText(const TViewLayout &view, const QString &text)
+{
+    std::vector<TCompiledPart> parts;
     if (!view.AllowExpressions) {
-        cv.Parts.emplace_back().Text = view.Text;
-        return cv;
+        parts.emplace_back().Text = text;
+        return parts;
     }
     int index = 0;
-    for (TMemoPart &part : SplitMemoText(view.Text, view.OpenDelimiter, view.CloseDelimiter)) {
+    for (TMemoPart &part : SplitMemoText(text, view.OpenDelimiter, view.CloseDelimiter)) {
         TCompiledPart cp;
         cp.IsExpression = part.IsExpression;
         cp.Text = part.Text;
@@ -73,24 +85,23 @@ TCompiledView TBandBuilder::CompileView(const TViewLayout &view)
             ++index;
             try {
                 cp.Expr = ParseExpression(part.Text, FScope);
-                const bool alone = cp.Expr->NodeKind == TExprNode::Kind::SysVar && cp.Expr->Sys == TSysVar::TotalPages
-                                && cp.Format.Kind == TFormatKind::Text && !view.HideZeros;
-                FTotalPagesComputed |= cp.Expr->UsesTotalPages() && !alone;
+                FUsesTotalPages |= cp.Expr->UsesTotalPages();
             } catch (const TExprError &e) {
                 cp.Error = ErrorText(part.Text, e.Message());
-                Log().Add(Tr("rpExprLog", "Отчет «%1», объект %2: %3").arg(FTitle, view.Name, cp.Error));
+                FLogOnce(QStringLiteral("parse:") + view.Name + u':' + part.Text,
+                         Tr("rpExprLog", "Отчет «%1», объект %2: %3").arg(FTitle, view.Name, cp.Error));
             }
         }
-        cv.Parts.push_back(std::move(cp));
+        parts.push_back(std::move(cp));
     }
-    cv.Single = cv.Parts.size() == 1 && cv.Parts[0].IsExpression;
-    return cv;
+    return parts;
 }
 
-void TBandBuilder::Fill(TCompiledView &cv, TPreparedObject &obj)
+void TBandBuilder::Fill(TCompiledView &cv, const std::vector<TCompiledPart> &parts, TPreparedObject &obj)
 {
+    const bool single = parts.size() == 1 && parts[0].IsExpression;
     QString text;
-    for (const TCompiledPart &part : cv.Parts) {
+    for (const TCompiledPart &part : parts) {
         if (!part.IsExpression) {
             text += part.Text;
             continue;
@@ -104,7 +115,7 @@ void TBandBuilder::Fill(TCompiledView &cv, TPreparedObject &obj)
             if (cv.View->HideZeros && IsNumber(value) && value.toDouble() == 0)
                 continue;
             text += FormatValue(value, part.Format, FFormat);
-            if (cv.Single) {
+            if (single) {
                 obj.Value = value;
                 obj.Format = part.Format;
             }
@@ -125,21 +136,79 @@ void TBandBuilder::ReportError(const TCompiledView &cv, const TCompiledPart &par
             Tr("rpExprLog", "Отчет «%1», объект %2: %3").arg(FTitle, cv.View->Name, error));
 }
 
-TBandOutput TBandBuilder::Build(TCompiledBand &cb, double designHeight)
+// Answers false when the object is hidden this time.
+bool TBandBuilder::BuildObject(TCompiledView &cv, TPreparedObject &obj, bool stretches, bool events)
+{
+    obj.View = cv.View;
+    obj.Rect = cv.View->Rect;
+    const bool hooked = cv.Hooked && FHooks;
+    if (hooked && !FHooks->BeforeObject(cv, events))
+        return false;
+    if (cv.View->Kind != TViewKind::Memo)
+        return true;
+    const bool needed = FMode == TBuildMode::Full || hooked || cv.View->AutoWidth
+                     || (stretches && cv.View->Stretch != TStretchMode::None);
+    if (!needed)
+        return true;
+    const QString *source = hooked ? FHooks->SourceText(cv) : nullptr;
+    if (source && *source != cv.ScriptSource) {
+        cv.ScriptSource = *source;
+        cv.ScriptParts = CompileText(*cv.View, *source);
+    }
+    Fill(cv, source ? cv.ScriptParts : cv.Parts, obj);
+    if (hooked && !FHooks->AfterData(cv, obj, events))
+        return false;
+    if (obj.View->AutoWidth)
+        FitWidth(cv, obj);
+    return true;
+}
+
+// A memo that sizes itself to its text keeps the side its text is aligned to.
+void TBandBuilder::FitWidth(TCompiledView &cv, TPreparedObject &obj)
+{
+    if (!cv.Metrics)
+        cv.Metrics = std::make_unique<QFontMetricsF>(obj.View->Font.ToQFont());
+    double width = 0;
+    for (const QString &line : obj.Text.split(u'\n'))
+        width = std::max(width, cv.Metrics->horizontalAdvance(line));
+    width += 2 * obj.View->GapX + 1;
+    const double grow = width - obj.Rect.width();
+    switch (obj.View->HAlign) {
+    case THAlign::Right:
+        obj.Rect.setLeft(obj.Rect.left() - grow);
+        break;
+    case THAlign::Center:
+        obj.Rect.adjust(-grow / 2, 0, grow / 2, 0);
+        break;
+    case THAlign::Left:
+    case THAlign::Block:
+        obj.Rect.setWidth(width);
+        break;
+    }
+}
+
+TBandOutput TBandBuilder::Build(TCompiledBand &cb, double designHeight, bool events)
 {
     TBandOutput out;
     out.Height = designHeight;
+    if (FMode == TBuildMode::LayoutOnly && !cb.Stretches && !cb.Sized)
+        return out;   // nothing in it can change its height
     out.Objects.reserve(cb.Views.size());
-    for (TCompiledView &cv : cb.Views) {
+    std::vector<bool> shown(cb.Views.size(), true);
+    for (size_t i = 0; i < cb.Views.size(); ++i) {
         TPreparedObject obj;
-        obj.View = cv.View;
-        obj.Rect = cv.View->Rect;
-        if (cv.View->Kind == TViewKind::Memo)
-            Fill(cv, obj);
+        shown[i] = BuildObject(cb.Views[i], obj, cb.Stretches, events);
         out.Objects.push_back(std::move(obj));
     }
     if (cb.Stretches)
         Stretch(cb, out);
+    if (std::find(shown.begin(), shown.end(), false) != shown.end()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < out.Objects.size(); ++i)
+            if (shown[i])
+                out.Objects[kept++] = std::move(out.Objects[i]);
+        out.Objects.resize(kept);
+    }
     return out;
 }
 

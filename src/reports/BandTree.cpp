@@ -101,6 +101,8 @@ TPageBands BuildBandTree(const TPageLayout &page)
                 }
             }
             break;
+        case TBandKind::Child:
+            break;   // printed below the band that names it
         case TBandKind::Footer:
             for (int i = static_cast<int>(open.size()) - 1; i >= 0; --i)
                 if (!open[i]->Footer) {

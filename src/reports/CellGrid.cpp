@@ -33,83 +33,77 @@ bool IsCell(const TPreparedObject &o) { return o.View->Kind == TViewKind::Memo &
 
 } // namespace
 
-TCellGrid BuildCellGrid(const TPreparedReport &report, size_t first, size_t last)
+std::vector<double> LayoutColumnEdges(const TReportLayout &layout)
+{
+    std::vector<double> xs;
+    for (const TPageLayout &page : layout.Pages) {
+        const double left = page.PrintablePx().left();
+        for (const TBandLayout &band : page.Bands) {
+            const double pitch = band.ColumnWidth > 0 ? band.ColumnWidth + band.ColumnGap : band.Width / band.Columns;
+            for (int c = 0; c < band.Columns; ++c)
+                for (const TViewLayout &view : band.Views)
+                    if (view.Kind == TViewKind::Memo && view.Rect.width() > 0) {
+                        xs.push_back(left + band.Left + c * pitch + view.Rect.left());
+                        xs.push_back(left + band.Left + c * pitch + view.Rect.right());
+                    }
+        }
+        for (const TViewLayout &view : page.Views)
+            if (view.Kind == TViewKind::Memo && view.Rect.width() > 0) {
+                xs.push_back(left + view.Rect.left());
+                xs.push_back(left + view.Rect.right());
+            }
+    }
+    return Cluster(std::move(xs));
+}
+
+TCellGrid BuildCellGrid(const TPreparedPage &page, std::vector<double> columns)
 {
     TCellGrid grid;
-    if (report.Pages.empty() || first > last || last >= report.Pages.size())
-        return grid;
-    // Each page's memos sit below the previous page's.
-    std::vector<double> offsets, starts;
+    std::vector<const TPreparedObject *> objects;
     std::vector<double> xs, ys;
-    double offset = 0;
-    for (size_t p = first; p <= last; ++p) {
-        double top = 1e18, bottom = -1e18;
-        for (const TPreparedObject &o : report.Pages[p].Objects)
-            if (IsCell(o)) {
-                top = std::min(top, o.Rect.top());
-                bottom = std::max(bottom, o.Rect.bottom());
-            }
-        if (top > bottom)
-            top = bottom = 0;
-        offsets.push_back(offset - top);
-        starts.push_back(offset);
-        for (const TPreparedObject &o : report.Pages[p].Objects)
-            if (IsCell(o)) {
-                xs.push_back(o.Rect.left());
-                xs.push_back(o.Rect.right());
-                ys.push_back(o.Rect.top() + offset - top);
-                ys.push_back(o.Rect.bottom() + offset - top);
-            }
-        ys.push_back(offset);
-        offset += bottom - top;
-    }
-    ys.push_back(offset);
-    grid.ColumnEdges = Cluster(std::move(xs));
+    for (const TPreparedObject &o : page.Objects)
+        if (IsCell(o)) {
+            objects.push_back(&o);
+            xs.push_back(o.Rect.left());
+            xs.push_back(o.Rect.right());
+            ys.push_back(o.Rect.top());
+            ys.push_back(o.Rect.bottom());
+        }
+    grid.ColumnEdges = columns.empty() ? Cluster(std::move(xs)) : std::move(columns);
     grid.RowEdges = Cluster(std::move(ys));
     if (grid.Columns() < 1 || grid.Rows() < 1) {
         grid.ColumnEdges.clear();
         grid.RowEdges.clear();
         return grid;
     }
+    std::stable_sort(objects.begin(), objects.end(), [](const TPreparedObject *a, const TPreparedObject *b) {
+        return a->Rect.top() != b->Rect.top() ? a->Rect.top() < b->Rect.top() : a->Rect.left() < b->Rect.left();
+    });
     std::unordered_set<qint64> taken;
     const qint64 width = grid.Columns();
-    for (size_t p = first; p <= last; ++p) {
-        grid.PageFirstRow.push_back(std::min(Nearest(grid.RowEdges, starts[p - first]), grid.Rows() - 1));
-        std::vector<const TPreparedObject *> objects;
-        for (const TPreparedObject &o : report.Pages[p].Objects)
-            if (IsCell(o))
-                objects.push_back(&o);
-        std::stable_sort(objects.begin(), objects.end(), [](const TPreparedObject *a, const TPreparedObject *b) {
-            return a->Rect.top() != b->Rect.top() ? a->Rect.top() < b->Rect.top() : a->Rect.left() < b->Rect.left();
-        });
-        for (const TPreparedObject *o : objects) {
-            TGridCell cell;
-            cell.Object = o;
-            cell.Column = Nearest(grid.ColumnEdges, o->Rect.left());
-            cell.Row = Nearest(grid.RowEdges, o->Rect.top() + offsets[p - first]);
-            const int right = Nearest(grid.ColumnEdges, o->Rect.right());
-            const int bottom = Nearest(grid.RowEdges, o->Rect.bottom() + offsets[p - first]);
-            cell.Column = std::min(cell.Column, grid.Columns() - 1);
-            cell.Row = std::min(cell.Row, grid.Rows() - 1);
-            cell.ColumnSpan = std::max(1, right - cell.Column);
-            cell.RowSpan = std::max(1, bottom - cell.Row);
-            bool free = true;
-            for (int r = cell.Row; free && r < cell.Row + cell.RowSpan; ++r)
-                for (int c = cell.Column; free && c < cell.Column + cell.ColumnSpan; ++c)
-                    free = !taken.count(r * width + c);
-            if (!free) {
-                // Under another memo: keep the first cell if that one is free.
-                cell.RowSpan = cell.ColumnSpan = 1;
-                if (taken.count(cell.Row * width + cell.Column)) {
-                    ++grid.Dropped;
-                    continue;
-                }
+    for (const TPreparedObject *o : objects) {
+        TGridCell cell;
+        cell.Object = o;
+        cell.Column = std::min(Nearest(grid.ColumnEdges, o->Rect.left()), grid.Columns() - 1);
+        cell.Row = std::min(Nearest(grid.RowEdges, o->Rect.top()), grid.Rows() - 1);
+        cell.ColumnSpan = std::max(1, Nearest(grid.ColumnEdges, o->Rect.right()) - cell.Column);
+        cell.RowSpan = std::max(1, Nearest(grid.RowEdges, o->Rect.bottom()) - cell.Row);
+        bool free = true;
+        for (int r = cell.Row; free && r < cell.Row + cell.RowSpan; ++r)
+            for (int c = cell.Column; free && c < cell.Column + cell.ColumnSpan; ++c)
+                free = !taken.count(r * width + c);
+        if (!free) {
+            // Under another memo: keep the first cell if that one is free.
+            cell.RowSpan = cell.ColumnSpan = 1;
+            if (taken.count(cell.Row * width + cell.Column)) {
+                ++grid.Dropped;
+                continue;
             }
-            for (int r = cell.Row; r < cell.Row + cell.RowSpan; ++r)
-                for (int c = cell.Column; c < cell.Column + cell.ColumnSpan; ++c)
-                    taken.insert(r * width + c);
-            grid.Cells.push_back(cell);
         }
+        for (int r = cell.Row; r < cell.Row + cell.RowSpan; ++r)
+            for (int c = cell.Column; c < cell.Column + cell.ColumnSpan; ++c)
+                taken.insert(r * width + c);
+        grid.Cells.push_back(cell);
     }
     std::stable_sort(grid.Cells.begin(), grid.Cells.end(), [](const TGridCell &a, const TGridCell &b) {
         return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;

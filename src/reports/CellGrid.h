@@ -7,7 +7,7 @@
 // The memos of prepared pages laid on a grid of rows and columns drawn
 // through their edges, for the formats that think in cells (spreadsheets,
 // word-processor tables). Edges closer than a couple of pixels are one
-// edge; pages follow one another downwards.
+// edge.
 struct TGridCell {
     const TPreparedObject *Object = nullptr;
     int Row = 0;
@@ -18,8 +18,7 @@ struct TGridCell {
 
 struct TCellGrid {
     std::vector<double> ColumnEdges;   // x, left to right: columns + 1 edges
-    std::vector<double> RowEdges;      // y on the stacked pages: rows + 1 edges
-    std::vector<int> PageFirstRow;     // the first row of each page
+    std::vector<double> RowEdges;      // y, top to bottom: rows + 1 edges
     std::vector<TGridCell> Cells;      // in row, then column order
     int Dropped = 0;                   // memos hidden under others
 
@@ -27,6 +26,11 @@ struct TCellGrid {
     int Rows() const { return RowEdges.empty() ? 0 : static_cast<int>(RowEdges.size()) - 1; }
 };
 
-// The grid of pages [first, last] of a report; memos only (lines, shapes
-// and pictures have no cell). Columns are shared by all the pages given.
-TCellGrid BuildCellGrid(const TPreparedReport &report, size_t first, size_t last);
+// The grid of a page; memos only (lines, shapes and pictures have no
+// cell). Memos take the nearest of the given column edges, or the page
+// makes its own when none are given.
+TCellGrid BuildCellGrid(const TPreparedPage &page, std::vector<double> columns = {});
+
+// The column edges every page of a layout can use: the edges of all its
+// memos where they print (multi-column bands in each of their columns).
+std::vector<double> LayoutColumnEdges(const TReportLayout &layout);

@@ -11,7 +11,10 @@
 // A named source of rows that templates read as [name."field"]. A master
 // band iterates its data set: First, then per line CheckEOF, GetValue for
 // every field the line prints, Next. A data set that is not bound to a band
-// only answers GetValue (the header values of a report).
+// only answers GetValue (the header values of a report). A data set that
+// computes its rows (from the database, say) derives from this class
+// directly: the engine pulls one line at a time while it prints, and the
+// exports never hold more than a page, so rows need not be kept.
 class TReportDataSet {
 public:
     TReportDataSet(const QString &userName, const QStringList &fields);

@@ -111,9 +111,14 @@ QVariant GuessValue(const QString &text)
         return false;
     double number = 0;
     if (TextToNumber(text, number)) {
+        // Whole numbers of more digits than a double keeps are codes (card,
+        // account and meter numbers) and stay text, digit for digit.
         bool integer = false;
         const qlonglong whole = text.trimmed().toLongLong(&integer);
-        return integer && qAbs(whole) < 1'000'000'000'000'000LL ? QVariant(whole) : QVariant(number);
+        const bool longDigits = !integer && !text.contains(u'.') && !text.contains(u',') && !text.contains(u'e', Qt::CaseInsensitive);
+        if ((integer && qAbs(whole) >= 1'000'000'000'000'000LL) || longDigits)
+            return text;
+        return integer ? QVariant(whole) : QVariant(number);
     }
     QDateTime dateTime;
     if (TextToDateTime(text, dateTime))

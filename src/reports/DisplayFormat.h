@@ -57,7 +57,8 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value, const TFo
 bool TextToNumber(const QString &text, double &number);
 bool TextToDateTime(const QString &text, QDateTime &dateTime);
 // Text read from outside (a CSV cell, a command-line value) as the value
-// it reads as: a number, a date, True or False, or the text itself; empty
+// it reads as: a number, a date, True or False, or the text itself (also a
+// whole number of 16 digits or more, which no double holds: a code); empty
 // text is null.
 QVariant GuessValue(const QString &text);
 

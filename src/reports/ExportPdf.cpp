@@ -1,7 +1,8 @@
-#include "reports/Export.h"
+#include "reports/ExportSinks.h"
 #include "reports/PageRenderer.h"
 
 #include "core/LanguageManager.h"
+#include "core/LogThread.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -16,38 +17,78 @@ QPageLayout LayoutOf(const TPreparedPage &page)
     return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
 }
 
+// Pages are painted as they come; the writer sends each to the file when
+// the next one starts.
+class TPdfSink final : public TExportSink {
+public:
+    TPdfSink(std::unique_ptr<TOutputFile> file, const QString &title)
+        : FFile(std::move(file)), FDevice(*FFile), FWriter(&FDevice), FTitle(title)
+    {
+        FWriter.setTitle(title);
+        FWriter.setCreator(QStringLiteral("НИВАР УЧЁТ"));
+        // One device unit is one template pixel.
+        FWriter.setResolution(96);
+        FRenderer.SetNotice([this](const TViewLayout &view, const QString &text) {
+            FLogged.insert(view.Name);
+            if (FLogged.size() <= 20)
+                Log().Add(Tr("rpTextShrunk", "Отчет «%1», объект %2: «%3» шире своего места, напечатан сжатым или за его краем")
+                              .arg(FTitle, view.Name, text));
+        });
+    }
+
+    bool AddPage(const TPreparedPage &page) override
+    {
+        if (!FPainter.isActive()) {
+            FWriter.setPageLayout(LayoutOf(page));
+            if (!FPainter.begin(&FWriter))
+                return false;
+            FPainter.setRenderHint(QPainter::Antialiasing);
+        } else {
+            if (page.Size != FSize)
+                FWriter.setPageLayout(LayoutOf(page));
+            FWriter.newPage();
+        }
+        FSize = page.Size;
+        FRenderer.PaintPage(FPainter, page);
+        return !FFile->Failed();
+    }
+
+    bool Finish(QString *error) override
+    {
+        if (!FPainter.isActive()) {   // no pages: an empty document still has one
+            FPainter.begin(&FWriter);
+        }
+        const bool ended = FPainter.end();
+        if (!ended)
+            FFile->Fail(0, Tr("rpCannotWrite", "файл не открывается для записи"));
+        if (FFile->Commit())
+            return true;
+        if (error)
+            *error = FFile->Error();
+        return false;
+    }
+
+    void Abandon() override
+    {
+        if (FPainter.isActive())
+            FPainter.end();
+        FFile->Abandon();
+    }
+
+private:
+    std::unique_ptr<TOutputFile> FFile;
+    TOutputDevice FDevice;
+    QPdfWriter FWriter;
+    QPainter FPainter;
+    TPageRenderer FRenderer;
+    QSizeF FSize;
+    QString FTitle;
+    QSet<QString> FLogged;
+};
+
 } // namespace
 
-bool ExportPdf(const TPreparedReport &report, const QString &path, QString *error)
+std::unique_ptr<TExportSink> MakePdfSink(std::unique_ptr<TOutputFile> file, const QString &title)
 {
-    QPdfWriter writer(path);
-    writer.setTitle(report.Title);
-    writer.setCreator(QStringLiteral("НИВАР УЧЁТ"));
-    // One device unit is one template pixel.
-    writer.setResolution(96);
-    if (!report.Pages.empty())
-        writer.setPageLayout(LayoutOf(report.Pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = Tr("rpCannotWrite", "файл не открывается для записи");
-        return false;
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    TPageRenderer renderer;
-    for (size_t i = 0; i < report.Pages.size(); ++i) {
-        const TPreparedPage &page = report.Pages[i];
-        if (i > 0) {
-            if (page.Size != report.Pages[i - 1].Size)
-                writer.setPageLayout(LayoutOf(page));
-            writer.newPage();
-        }
-        renderer.PaintPage(painter, page);
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = Tr("rpCannotWrite", "файл не открывается для записи");
-        return false;
-    }
-    return true;
+    return std::make_unique<TPdfSink>(std::move(file), title);
 }

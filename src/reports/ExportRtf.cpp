@@ -1,9 +1,8 @@
 #include "reports/CellGrid.h"
-#include "reports/Export.h"
+#include "reports/ExportSinks.h"
 
 #include "core/LanguageManager.h"
 
-#include <QSaveFile>
 
 #include <cmath>
 #include <map>
@@ -101,6 +100,8 @@ QByteArray CellDefinition(const TPreparedObject *o, bool continued, bool spansDo
     if (o) {
         const TViewLayout &view = *o->View;
         out += view.VAlign == TVAlign::Center ? "\\clvertalc" : view.VAlign == TVAlign::Bottom ? "\\clvertalb" : "\\clvertalt";
+        if (view.Rotation == 90 || view.Rotation == 270)
+            out += view.Rotation == 90 ? "\\cltxbtlr" : "\\cltxtbrl";
         static constexpr std::pair<int, const char *> sides[] = {{fsTop, "t"}, {fsLeft, "l"}, {fsBottom, "b"}, {fsRight, "r"}};
         for (const auto &[bit, name] : sides)
             if (view.Frame.Sides & bit)
@@ -134,12 +135,12 @@ QByteArray CellText(const TPreparedObject *o, bool continued, TTables &tables)
 
 // One page as a table: per grid row, a cell per memo starting in it, a
 // continuation cell under memos from rows above, empty cells between.
-QByteArray PageTable(const TPreparedReport &report, size_t page, TTables &tables)
+QByteArray PageTable(const TPreparedPage &page, TTables &tables)
 {
-    const TCellGrid grid = BuildCellGrid(report, page, page);
+    const TCellGrid grid = BuildCellGrid(page);
     if (grid.Rows() < 1)
         return "\\pard\\par\n";
-    const double left = report.Pages[page].Printable.left();
+    const double left = page.Printable.left();
     std::vector<const TGridCell *> at(static_cast<size_t>(grid.Rows()) * grid.Columns(), nullptr);
     for (const TGridCell &cell : grid.Cells)
         for (int r = cell.Row; r < cell.Row + cell.RowSpan; ++r)
@@ -173,35 +174,72 @@ QByteArray PageTable(const TPreparedReport &report, size_t page, TTables &tables
 
 } // namespace
 
-bool ExportRtf(const TPreparedReport &report, const QString &path, QString *error)
-{
-    TTables tables;
-    tables.Font(QStringLiteral("Arial"));
-    QByteArray body;
-    for (size_t p = 0; p < report.Pages.size(); ++p) {
-        if (p > 0)
+namespace {
+
+// The body goes to a scratch file beside the target while pages come; the
+// font and colour tables it fills are written ahead of it at the end.
+class TRtfSink final : public TExportSink {
+public:
+    TRtfSink(std::unique_ptr<TOutputFile> file, const QString &title, const QString &folder)
+        : FFile(std::move(file)), FTitle(title), FBody(folder, *FFile)
+    {
+        FTables.Font(QStringLiteral("Arial"));
+    }
+
+    bool AddPage(const TPreparedPage &page) override
+    {
+        if (FPages == 0)
+            FFirst = page;
+        FFirst.Objects.clear();
+        QByteArray body;
+        if (FPages++ > 0)
             body += "\\pard\\plain\\page\n";
-        body += PageTable(report, p, tables);
+        body += PageTable(page, FTables);
+        return FBody.Write(body);
     }
-    QByteArray doc = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n" + tables.Header();
-    doc += "{\\info{\\title " + Escape(report.Title) + "}}\n";
-    if (!report.Pages.empty()) {
-        const TPreparedPage &first = report.Pages.front();
-        doc += "\\paperw" + QByteArray::number(Twips(first.Size.width())) + "\\paperh"
-             + QByteArray::number(Twips(first.Size.height())) + "\\margl" + QByteArray::number(Twips(first.Printable.left()))
-             + "\\margr" + QByteArray::number(Twips(first.Size.width() - first.Printable.right())) + "\\margt"
-             + QByteArray::number(Twips(first.Printable.top())) + "\\margb"
-             + QByteArray::number(Twips(first.Size.height() - first.Printable.bottom()));
-        if (first.Landscape)
-            doc += "\\landscape";
-        doc += '\n';
-    }
-    doc += body + "}\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(doc) != doc.size() || !file.commit()) {
+
+    bool Finish(QString *error) override
+    {
+        QByteArray head = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n" + FTables.Header();
+        head += "{\\info{\\title " + Escape(FTitle) + "}}\n";
+        if (FPages > 0) {
+            const TPreparedPage &first = FFirst;
+            head += "\\paperw" + QByteArray::number(Twips(first.Size.width())) + "\\paperh"
+                  + QByteArray::number(Twips(first.Size.height())) + "\\margl" + QByteArray::number(Twips(first.Printable.left()))
+                  + "\\margr" + QByteArray::number(Twips(first.Size.width() - first.Printable.right())) + "\\margt"
+                  + QByteArray::number(Twips(first.Printable.top())) + "\\margb"
+                  + QByteArray::number(Twips(first.Size.height() - first.Printable.bottom()));
+            if (first.Landscape)
+                head += "\\landscape";
+            head += '\n';
+        }
+        FFile->Write(head);
+        FBody.CopyToOwner();
+        // A document that ends in a table row gets an empty paragraph from
+        // word processors, which can spill onto a blank last page; a
+        // paragraph of its own, one point high, ends it instead.
+        FFile->Write("\\pard\\plain\\fs2\\sl-20\\slmult0\\par\n}\n");
+        if (FFile->Commit())
+            return true;
         if (error)
-            *error = file.errorString();
+            *error = FFile->Error();
         return false;
     }
-    return true;
+
+    void Abandon() override { FFile->Abandon(); }
+
+private:
+    std::unique_ptr<TOutputFile> FFile;
+    QString FTitle;
+    TScratchFile FBody;
+    TTables FTables;
+    TPreparedPage FFirst;
+    int FPages = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TExportSink> MakeRtfSink(std::unique_ptr<TOutputFile> file, const QString &title, const QString &folder)
+{
+    return std::make_unique<TRtfSink>(std::move(file), title, folder);
 }

@@ -1,16 +1,18 @@
 #include "reports/CellGrid.h"
 #include "reports/DisplayFormat.h"
 #include "reports/ExcelFormat.h"
-#include "reports/Export.h"
+#include "reports/ExportSinks.h"
 
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -38,14 +40,31 @@ uint8_t BorderStyle(const TReportFrame &frame)
 
 lxw_color_t Rgb(const QColor &c) { return (c.red() << 16) | (c.green() << 8) | c.blue(); }
 
+int StyleBits(const TReportFont &f) { return (f.Bold ? 1 : 0) | (f.Italic ? 2 : 0) | (f.Underline ? 4 : 0) | (f.StrikeOut ? 8 : 0); }
+
+// What a cell's format is made of: two objects that look the same share
+// one format (the library looks up a format it has seen twice on every
+// cell it writes).
+QString LookKey(const TViewLayout &v, const QString &numberFormat, bool number)
+{
+    const TReportFont &f = v.Font;
+    return QStringList{f.Family, QString::number(f.PointSize()), QString::number(StyleBits(f)), f.Color.name(),
+                       QString::number(static_cast<int>(v.HAlign)), QString::number(static_cast<int>(v.VAlign)),
+                       QString::number(v.WordWrap), v.Fill.isValid() ? v.Fill.name() : QString(),
+                       QString::number(v.Frame.Sides), QString::number(BorderStyle(v.Frame)), v.Frame.Color.name(),
+                       QString::number(v.Rotation), numberFormat, QString::number(number)}
+        .join(u'|');
+}
+
 // Formats are shared by every cell that looks the same.
 class TFormats {
 public:
     explicit TFormats(lxw_workbook *book) : FBook(book) {}
 
-    lxw_format *Get(const TViewLayout &view, const QString &numberFormat)
+    // Numbers shrink to their cell rather than show as ####.
+    lxw_format *Get(const TViewLayout &view, const QString &numberFormat, bool number)
     {
-        const QString key = QString::number(reinterpret_cast<quintptr>(&view)) + u'|' + numberFormat;
+        const QString key = LookKey(view, numberFormat, number);
         auto it = FCache.find(key);
         if (it != FCache.end())
             return *it;
@@ -70,8 +89,12 @@ public:
         format_set_align(f, view.VAlign == TVAlign::Bottom   ? LXW_ALIGN_VERTICAL_BOTTOM
                             : view.VAlign == TVAlign::Center ? LXW_ALIGN_VERTICAL_CENTER
                                                              : LXW_ALIGN_VERTICAL_TOP);
-        if (view.WordWrap)
+        if (number)
+            format_set_shrink(f);
+        else if (view.WordWrap)
             format_set_text_wrap(f);
+        if (view.Rotation == 90 || view.Rotation == 270)
+            format_set_rotation(f, view.Rotation == 90 ? 90 : -90);
         if (view.Fill.isValid()) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, Rgb(view.Fill));
@@ -123,79 +146,184 @@ double ExcelSerial(const QVariant &v)
     return QDate(1899, 12, 30).daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-void WriteCell(lxw_worksheet *sheet, TFormats &formats, const TGridCell &cell)
-{
-    const TPreparedObject &o = *cell.Object;
-    const TViewLayout &view = *o.View;
-    const bool number = IsNumber(o.Value) && std::isfinite(o.Value.toDouble()) && !o.Text.isEmpty();
-    // Day numbers before March 1900 differ between spreadsheets; such dates stay text.
-    const bool date = IsDateValue(o.Value) && !o.Text.isEmpty()
-                   && (o.Value.typeId() == QMetaType::QTime || ExcelSerial(o.Value) >= 61);
-    const QString numberFormat = number || date ? ExcelNumberFormat(o.Format, o.Value, view.HideZeros) : QString();
-    lxw_format *format = formats.Get(view, numberFormat);
-    const lxw_row_t row = cell.Row;
-    const lxw_col_t col = cell.Column;
-    if (cell.RowSpan > 1 || cell.ColumnSpan > 1)
-        worksheet_merge_range(sheet, row, col, row + cell.RowSpan - 1, col + cell.ColumnSpan - 1, "", format);
-    if (number) {
-        worksheet_write_number(sheet, row, col, o.Value.toDouble(), format);
-    } else if (date) {
-        worksheet_write_number(sheet, row, col, ExcelSerial(o.Value), format);
-    } else if (!o.Text.isEmpty()) {
-        const QByteArray text = o.Text.toUtf8();
-        worksheet_write_string(sheet, row, col, text.constData(), format);
-    } else {
-        worksheet_write_blank(sheet, row, col, format);
+// Cells go out row by row as pages come (the library keeps one row in
+// memory). A memo over several cells writes its value in the first and
+// its look in the others; the merge is noted in the worksheet's list
+// directly, since the library's own merge call writes into later rows,
+// which it can no longer take once it streams.
+class TXlsxSink final : public TExportSink {
+public:
+    TXlsxSink(std::unique_ptr<TOutputFile> file, const QString &title, const std::shared_ptr<const TReportLayout> &layout)
+        : FFile(std::move(file)), FTitle(title), FColumns(LayoutColumnEdges(*layout))
+    {
+        const QByteArray path = QFile::encodeName(FFile->HandOver());
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        FBook = workbook_new_opt(path.constData(), &options);
+        if (!FBook) {
+            FFile->Fail(errno, Tr("rpCannotWrite", "файл не открывается для записи"));
+            return;
+        }
+        const QByteArray sheetName = Tr("rpSheetName", "Отчет").left(31).toUtf8();
+        FSheet = workbook_add_worksheet(FBook, sheetName.constData());
+        if (!FSheet)   // a translated name the format does not allow
+            FSheet = workbook_add_worksheet(FBook, nullptr);
+        FFormats = std::make_unique<TFormats>(FBook);
+        if (!layout->Pages.empty() && layout->Pages.front().Landscape)
+            worksheet_set_landscape(FSheet);
+        worksheet_set_paper(FSheet, 9);
     }
-}
+
+    ~TXlsxSink() override { Abandon(); }
+
+    bool AddPage(const TPreparedPage &page) override
+    {
+        if (!FSheet)
+            return false;
+        const TCellGrid grid = BuildCellGrid(page, FColumns);
+        if (FRow + grid.Rows() > kMaxRows || grid.Columns() > kMaxColumns) {
+            FFile->Fail(0, Tr("rpXlsxTooBig", "отчет не помещается на лист (%1 строк, %2 столбцов)")
+                               .arg(FRow + grid.Rows()).arg(grid.Columns()));
+            return false;
+        }
+        FWidth = std::max(FWidth, grid.Columns());
+        if (FRow > 0 && FBreaks.size() < kMaxPageBreaks)   // printed, the sheet breaks where the pages did
+            FBreaks.push_back(FRow);
+        WriteRows(grid);
+        FDropped += grid.Dropped;
+        FRow += grid.Rows();
+        return true;
+    }
+
+    bool Finish(QString *error) override
+    {
+        if (FBook) {
+            for (int c = 0; c + 1 < static_cast<int>(FColumns.size()) && c < FWidth; ++c)
+                worksheet_set_column_pixels(FSheet, c, c, std::lround(FColumns[c + 1] - FColumns[c]), nullptr);
+            FBreaks.push_back(0);
+            if (FBreaks.size() > 1)
+                worksheet_set_h_pagebreaks(FSheet, FBreaks.data());
+            if (FDropped > 0)
+                Log().Add(Tr("rpCellsDropped", "Отчет «%1»: %2 объектов перекрыты другими и в таблицу не попали")
+                              .arg(FTitle).arg(FDropped));
+            errno = 0;
+            const lxw_error result = workbook_close(FBook);
+            FBook = nullptr;
+            if (result != LXW_NO_ERROR)
+                FFile->Fail(errno, QString::fromUtf8(lxw_strerror(result)));
+        }
+        if (FFile->Commit())
+            return true;
+        if (error)
+            *error = FFile->Error();
+        return false;
+    }
+
+    void Abandon() override
+    {
+        if (FBook) {
+            workbook_close(FBook);
+            FBook = nullptr;
+        }
+        FFile->Abandon();
+    }
+
+private:
+    struct TCover {   // a cell of a memo that is not its first
+        const TGridCell *Cell;
+        int Column;
+    };
+
+    void WriteRows(const TCellGrid &grid)
+    {
+        std::vector<std::vector<TCover>> covers(grid.Rows());
+        for (const TGridCell &cell : grid.Cells)
+            for (int r = cell.Row; r < cell.Row + cell.RowSpan; ++r)
+                for (int c = cell.Column; c < cell.Column + cell.ColumnSpan; ++c)
+                    if (r != cell.Row || c != cell.Column)
+                        covers[r].push_back({&cell, c});
+        size_t next = 0;
+        for (int r = 0; r < grid.Rows(); ++r) {
+            worksheet_set_row_pixels(FSheet, FRow + r, std::lround(grid.RowEdges[r + 1] - grid.RowEdges[r]), nullptr);
+            for (; next < grid.Cells.size() && grid.Cells[next].Row == r; ++next)
+                WriteCell(grid.Cells[next]);
+            for (const TCover &cover : covers[r])
+                worksheet_write_blank(FSheet, FRow + r, cover.Column, FormatOf(*cover.Cell->Object));
+        }
+    }
+
+    // Most cells of a long table repeat a few looks: the last ones found
+    // are kept by object, value type and display format.
+    struct TLook {
+        int Type;
+        bool Number;
+        TDisplayFormat Format;
+        lxw_format *Result;
+    };
+
+    lxw_format *FormatOf(const TPreparedObject &o)
+    {
+        const bool number = IsNumber(o.Value) && std::isfinite(o.Value.toDouble()) && !o.Text.isEmpty();
+        // Day numbers before March 1900 differ between spreadsheets; such dates stay text.
+        const bool date = IsDateValue(o.Value) && !o.Text.isEmpty()
+                       && (o.Value.typeId() == QMetaType::QTime || ExcelSerial(o.Value) >= 61);
+        std::vector<TLook> &looks = FLooks[o.View];
+        const int type = number || date ? o.Value.typeId() : 0;
+        for (const TLook &look : looks)
+            if (look.Type == type && look.Number == number && look.Format == o.Format)
+                return look.Result;
+        lxw_format *format = FFormats->Get(*o.View, type ? ExcelNumberFormat(o.Format, o.Value, o.View->HideZeros) : QString(),
+                                           number);
+        looks.push_back({type, number, o.Format, format});
+        return format;
+    }
+
+    void WriteCell(const TGridCell &cell)
+    {
+        const TPreparedObject &o = *cell.Object;
+        lxw_format *format = FormatOf(o);
+        const lxw_row_t row = FRow + cell.Row;
+        const lxw_col_t col = cell.Column;
+        if (IsNumber(o.Value) && std::isfinite(o.Value.toDouble()) && !o.Text.isEmpty()) {
+            worksheet_write_number(FSheet, row, col, o.Value.toDouble(), format);
+        } else if (IsDateValue(o.Value) && !o.Text.isEmpty() && (o.Value.typeId() == QMetaType::QTime || ExcelSerial(o.Value) >= 61)) {
+            worksheet_write_number(FSheet, row, col, ExcelSerial(o.Value), format);
+        } else if (!o.Text.isEmpty()) {
+            const QByteArray text = o.Text.toUtf8();
+            worksheet_write_string(FSheet, row, col, text.constData(), format);
+        } else {
+            worksheet_write_blank(FSheet, row, col, format);
+        }
+        if ((cell.RowSpan > 1 || cell.ColumnSpan > 1) && FSheet->merged_range_count < 65535) {
+            auto *range = static_cast<lxw_merged_range *>(calloc(1, sizeof(lxw_merged_range)));
+            if (!range)
+                return;
+            range->first_row = row;
+            range->last_row = row + cell.RowSpan - 1;
+            range->first_col = col;
+            range->last_col = col + cell.ColumnSpan - 1;
+            STAILQ_INSERT_TAIL(FSheet->merged_ranges, range, list_pointers);
+            ++FSheet->merged_range_count;
+        }
+    }
+
+    std::unique_ptr<TOutputFile> FFile;
+    QString FTitle;
+    std::vector<double> FColumns;
+    lxw_workbook *FBook = nullptr;
+    lxw_worksheet *FSheet = nullptr;
+    std::unique_ptr<TFormats> FFormats;
+    QHash<const TViewLayout *, std::vector<TLook>> FLooks;
+    std::vector<lxw_row_t> FBreaks;
+    int FRow = 0;
+    int FWidth = 0;
+    int FDropped = 0;
+};
 
 } // namespace
 
-bool ExportXlsx(const TPreparedReport &report, const QString &path, QString *error)
+std::unique_ptr<TExportSink> MakeXlsxSink(std::unique_ptr<TOutputFile> file, const QString &title,
+                                          const std::shared_ptr<const TReportLayout> &layout)
 {
-    const TCellGrid grid = report.Pages.empty() ? TCellGrid() : BuildCellGrid(report, 0, report.Pages.size() - 1);
-    if (grid.Rows() > kMaxRows || grid.Columns() > kMaxColumns) {
-        if (error)
-            *error = Tr("rpXlsxTooBig", "отчет не помещается на лист (%1 строк, %2 столбцов)").arg(grid.Rows()).arg(grid.Columns());
-        return false;
-    }
-    const QByteArray file = path.toUtf8();
-    lxw_workbook *book = workbook_new(file.constData());
-    if (!book) {
-        if (error)
-            *error = Tr("rpCannotWrite", "файл не открывается для записи");
-        return false;
-    }
-    const QByteArray sheetName = Tr("rpSheetName", "Отчет").left(31).toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.constData());
-    if (!sheet)   // a translated name the format does not allow
-        sheet = workbook_add_worksheet(book, nullptr);
-    for (int c = 0; c < grid.Columns(); ++c)
-        worksheet_set_column_pixels(sheet, c, c, std::lround(grid.ColumnEdges[c + 1] - grid.ColumnEdges[c]), nullptr);
-    for (int r = 0; r < grid.Rows(); ++r)
-        worksheet_set_row_pixels(sheet, r, std::lround(grid.RowEdges[r + 1] - grid.RowEdges[r]), nullptr);
-    TFormats formats(book);
-    for (const TGridCell &cell : grid.Cells)
-        WriteCell(sheet, formats, cell);
-    // Printed, the sheet breaks where the report's pages did.
-    std::vector<lxw_row_t> breaks;
-    for (size_t p = 1; p < grid.PageFirstRow.size() && breaks.size() < kMaxPageBreaks; ++p)
-        if (grid.PageFirstRow[p] > 0)
-            breaks.push_back(grid.PageFirstRow[p]);
-    breaks.push_back(0);
-    if (breaks.size() > 1)
-        worksheet_set_h_pagebreaks(sheet, breaks.data());
-    if (!report.Pages.empty() && report.Pages.front().Landscape)
-        worksheet_set_landscape(sheet);
-    worksheet_set_paper(sheet, 9);
-    if (grid.Dropped > 0)
-        Log().Add(Tr("rpCellsDropped", "Отчет «%1»: %2 объектов перекрыты другими и в таблицу не попали")
-                      .arg(report.Title).arg(grid.Dropped));
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        if (error)
-            *error = QString::fromUtf8(lxw_strerror(result));
-        return false;
-    }
-    return true;
+    return std::make_unique<TXlsxSink>(std::move(file), title, layout);
 }

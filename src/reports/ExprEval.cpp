@@ -141,7 +141,29 @@ QVariant Add(const QVariant &a, const QVariant &b)
     return Arithmetic(TOp::Add, a, b);
 }
 
+QVariant EvaluateChain(const TExprNode &node, TEvalContext &context);
+
 } // namespace
+
+const TObjectRef *ObjectOf(const QVariant &value)
+{
+    return value.typeId() == qMetaTypeId<TObjectRef>() ? static_cast<const TObjectRef *>(value.constData()) : nullptr;
+}
+
+QVariant TEvalContext::Member(const QVariant &, const QString &name, const QVariant &)
+{
+    throw TExprError(Tr("rpExprNoMember", "нет свойства «%1»").arg(name));
+}
+
+void TEvalContext::SetMember(const QVariant &, const QString &name, const QVariant &, const QVariant &)
+{
+    throw TExprError(Tr("rpExprNoMember", "нет свойства «%1»").arg(name));
+}
+
+QVariant TEvalContext::CallScript(int, const QVariantList &)
+{
+    throw TExprError(Tr("rpExprNoScript", "функции сценария здесь не вызываются"));
+}
 
 double NumberOf(const QVariant &value)
 {
@@ -264,7 +286,7 @@ QVariant Evaluate(const TExprNode &node, TEvalContext &context)
         return IsNumber(v) ? v : QVariant(NumberOf(v));
     }
     case TExprNode::Kind::Binary:
-        return ApplyBinary(node.Op, Evaluate(*node.Args[0], context), Evaluate(*node.Args[1], context));
+        return EvaluateChain(node, context);
     case TExprNode::Kind::Iif: {
         const QVariant condition = Evaluate(*node.Args[0], context);
         const bool yes = condition.typeId() == QMetaType::Bool ? condition.toBool() : NumberOf(condition) != 0;
@@ -276,12 +298,52 @@ QVariant Evaluate(const TExprNode &node, TEvalContext &context)
             items << Evaluate(*arg, context);
         return items;
     }
-    case TExprNode::Kind::Call: {
+    case TExprNode::Kind::Call:
+    case TExprNode::Kind::ScriptCall: {
         QVariantList args;
         for (const TExprPtr &arg : node.Args)
             args << Evaluate(*arg, context);
-        return node.Function->Body(args, context);
+        return node.NodeKind == TExprNode::Kind::Call ? node.Function->Body(args, context)
+                                                       : context.CallScript(node.Slot, args);
     }
+    case TExprNode::Kind::Member:
+        return context.Member(Evaluate(*node.Args[0], context), node.Name,
+                              node.Args.size() > 1 ? Evaluate(*node.Args[1], context) : QVariant());
     }
     return {};
 }
+
+namespace {
+
+// Left to right over the chain. Text that keeps growing by joins is held
+// apart from the variant, so that thousands of joins append rather than
+// copy the whole text each time.
+QVariant EvaluateChain(const TExprNode &node, TEvalContext &context)
+{
+    QVariant acc = Evaluate(*node.Args[0], context);
+    QString text;
+    bool joining = false;
+    for (size_t i = 1; i < node.Args.size(); ++i) {
+        const QVariant next = Evaluate(*node.Args[i], context);
+        const TOp op = node.Ops[i - 1];
+        const bool joins = op == TOp::Add && !IsNumber(next) && !IsDate(next);
+        if (joins && (joining || IsText(acc))) {
+            if (!joining) {
+                text = acc.toString();
+                acc.clear();
+                joining = true;
+            }
+            text += ValueToText(next);
+            continue;
+        }
+        if (joining) {
+            acc = std::move(text);
+            text = QString();
+            joining = false;
+        }
+        acc = ApplyBinary(op, acc, next);
+    }
+    return joining ? QVariant(std::move(text)) : acc;
+}
+
+} // namespace

@@ -2,7 +2,11 @@
 
 #include "core/LanguageManager.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -129,7 +133,14 @@ QVariant FnMonthOf(const QVariantList &a, TEvalContext &) { return qint64(DateOf
 QVariant FnDayOf(const QVariantList &a, TEvalContext &) { return qint64(DateOf(a[0]).date().day()); }
 QVariant FnVarToStr(const QVariantList &a, TEvalContext &c) { return ValueToText(a[0], c.Format()); }
 
-constexpr TFunctionDef kFunctions[] = {
+struct TBuiltIn {
+    const char *Name;
+    int MinArgs;
+    int MaxArgs;
+    QVariant (*Body)(const QVariantList &args, TEvalContext &context);
+};
+
+constexpr TBuiltIn kFunctions[] = {
     {"FormatFloat", 2, 2, FnFormatFloat},   {"FormatDateTime", 2, 2, FnFormatDateTime},
     {"Format", 2, 2, FnFormat},             {"Copy", 2, 3, FnCopy},
     {"Trim", 1, 1, FnTrim},                 {"TrimLeft", 1, 1, FnTrimLeft},
@@ -149,12 +160,51 @@ constexpr TFunctionDef kFunctions[] = {
     {"DayOf", 1, 1, FnDayOf},               {"VarToStr", 1, 1, FnVarToStr},
 };
 
+// Parsed expressions point at the definitions, so they never move.
+class TRegistry {
+public:
+    TRegistry()
+    {
+        for (const TBuiltIn &f : kFunctions)
+            Add({QString::fromLatin1(f.Name), f.MinArgs, f.MaxArgs, f.Body});
+    }
+
+    void Add(TFunctionDef function)
+    {
+        QMutexLocker lock(&FLock);
+        const QString key = function.Name.toLower();
+        if (const auto it = FIndex.find(key); it != FIndex.end())
+            *it.value() = std::move(function);
+        else
+            FIndex.insert(key, &FDefs.emplace_back(std::move(function)));
+    }
+
+    const TFunctionDef *Find(const QString &name)
+    {
+        QMutexLocker lock(&FLock);
+        return FIndex.value(name.toLower(), nullptr);
+    }
+
+private:
+    QMutex FLock;
+    std::deque<TFunctionDef> FDefs;
+    QHash<QString, TFunctionDef *> FIndex;
+};
+
+TRegistry &Registry()
+{
+    static TRegistry registry;
+    return registry;
+}
+
 } // namespace
 
 const TFunctionDef *FindFunction(const QString &name)
 {
-    for (const TFunctionDef &f : kFunctions)
-        if (name.compare(QLatin1String(f.Name), Qt::CaseInsensitive) == 0)
-            return &f;
-    return nullptr;
+    return Registry().Find(name);
+}
+
+void RegisterReportFunction(TFunctionDef function)
+{
+    Registry().Add(std::move(function));
 }

@@ -4,14 +4,22 @@
 
 #include <QVariantList>
 
-// The functions templates may call. A table row names a function, its
-// argument counts and its body; names are matched without regard to case.
+#include <functional>
+
+// The functions templates may call: a name, the argument counts and the
+// body; names are matched without regard to case.
 struct TFunctionDef {
-    const char *Name;
+    QString Name;
     int MinArgs;
     int MaxArgs;
-    QVariant (*Body)(const QVariantList &args, TEvalContext &context);
+    std::function<QVariant(const QVariantList &args, TEvalContext &context)> Body;
 };
 
 // Null when there is no such function.
 const TFunctionDef *FindFunction(const QString &name);
+
+// Adds a function for templates, or replaces the one of that name. The
+// program registers the functions it offers its own templates here, once,
+// before reports are prepared; the expression library's own functions are
+// registered from the start.
+void RegisterReportFunction(TFunctionDef function);

@@ -35,6 +35,23 @@ constexpr TWordOp kWordOps[] = {
     {"mod", TOp::Mod, 2},   {"shl", TOp::Shl, 2},   {"shr", TOp::Shr, 2},
 };
 
+// Named constants of the templates' scripts: colours as TColor values,
+// font styles as set bits, alignments and frame sides.
+struct TNamedConst {
+    const char *Name;
+    qint64 Value;
+};
+constexpr TNamedConst kConstants[] = {
+    {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+    {"clNavy", 0x800000},  {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},   {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
+    {"clNone", 0x1FFFFFFF}, {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF},
+    {"fsBold", 1}, {"fsItalic", 2}, {"fsUnderline", 4}, {"fsStrikeOut", 8},
+    {"haLeft", 0}, {"haRight", 1}, {"haCenter", 2}, {"haBlock", 3},
+    {"ftLeft", 1}, {"ftRight", 2}, {"ftTop", 4}, {"ftBottom", 8},
+};
+
 bool IsIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool IsIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
@@ -57,6 +74,14 @@ public:
         SkipBlanks();
         if (FPos < FText.size())
             Fail(Tr("rpExprUnexpected", "лишний текст «%1»").arg(FText.mid(FPos, 20)));
+        return node;
+    }
+
+    TExprPtr ParsePart(int &pos)
+    {
+        FPos = pos;
+        TExprPtr node = ParseRelation();
+        pos = FPos;
         return node;
     }
 
@@ -100,18 +125,10 @@ private:
             Fail(Tr("rpExprExpected", "ожидается «%1»").arg(QLatin1String(symbol)));
     }
 
-    TExprPtr Binary(TOp op, TExprPtr left, TExprPtr right)
-    {
-        TExprPtr node = MakeNode(TExprNode::Kind::Binary);
-        node->Op = op;
-        node->Args.push_back(std::move(left));
-        node->Args.push_back(std::move(right));
-        return node;
-    }
-
     TExprPtr ParseRelation()
     {
         TExprPtr left = ParseLevel(1);
+        bool chained = false;
         for (;;) {
             TOp op;
             if (Take("<>"))
@@ -128,8 +145,22 @@ private:
                 op = TOp::Gt;
             else
                 return left;
-            left = Binary(op, std::move(left), ParseLevel(1));
+            AppendOperand(left, chained, op, ParseLevel(1));
         }
+    }
+
+    // Operands of one level join one chain; a parenthesised chain that
+    // starts the level stays a node of its own.
+    static void AppendOperand(TExprPtr &left, bool &chained, TOp op, TExprPtr right)
+    {
+        if (!chained) {
+            TExprPtr node = MakeNode(TExprNode::Kind::Binary);
+            node->Args.push_back(std::move(left));
+            left = std::move(node);
+            chained = true;
+        }
+        left->Ops.push_back(op);
+        left->Args.push_back(std::move(right));
     }
 
     bool TakeOperator(int level, TOp &op)
@@ -159,9 +190,10 @@ private:
     TExprPtr ParseLevel(int level)
     {
         TExprPtr left = level == 2 ? ParseUnary() : ParseLevel(level + 1);
+        bool chained = false;
         TOp op;
         while (TakeOperator(level, op))
-            left = Binary(op, std::move(left), level == 2 ? ParseUnary() : ParseLevel(level + 1));
+            AppendOperand(left, chained, op, level == 2 ? ParseUnary() : ParseLevel(level + 1));
         return left;
     }
 
@@ -192,9 +224,33 @@ private:
             Fail(Tr("rpExprEnd", "выражение оборвано"));
         if (++FDepth > 200)
             Fail(Tr("rpExprDeep", "слишком сложное выражение"));
-        TExprPtr node = ParseOperand();
+        TExprPtr node = ParsePostfix(ParseOperand());
         --FDepth;
         return node;
+    }
+
+    // Properties of objects: Memo1.Font.Color, Report.Variables['x'].
+    TExprPtr ParsePostfix(TExprPtr node)
+    {
+        for (;;) {
+            if (FPos + 1 < FText.size() && FText[FPos] == u'.' && IsIdentStart(FText[FPos + 1])) {
+                int end = ++FPos;
+                while (end < FText.size() && IsIdentChar(FText[end]))
+                    ++end;
+                TExprPtr member = MakeNode(TExprNode::Kind::Member);
+                member->Name = FText.mid(FPos, end - FPos);
+                member->Args.push_back(std::move(node));
+                FPos = end;
+                node = std::move(member);
+            } else if (node->NodeKind == TExprNode::Kind::Member && node->Args.size() == 1 && FPos < FText.size()
+                       && FText[FPos] == u'[') {
+                ++FPos;
+                node->Args.push_back(ParseRelation());
+                Expect("]");
+            } else {
+                return node;
+            }
+        }
     }
 
     TExprPtr ParseOperand()
@@ -379,6 +435,12 @@ private:
                 node->Sys = s.Var;
                 return node;
             }
+        QVariant object;
+        if (FScope.FindObject(name, object))
+            return Constant(object);
+        for (const TNamedConst &k : kConstants)
+            if (name.compare(QLatin1String(k.Name), Qt::CaseInsensitive) == 0)
+                return Constant(k.Value);
         if (upper == u"TRUE" || upper == u"FALSE")
             return Constant(upper == u"TRUE");
         if (upper == u"NULL")
@@ -479,8 +541,20 @@ private:
             return node;
         }
         const TFunctionDef *function = FindFunction(name);
-        if (!function)
+        if (!function) {
+            const int own = FScope.FindScriptFunction(name);
+            if (own >= 0) {
+                TExprPtr node = MakeNode(TExprNode::Kind::ScriptCall);
+                node->Name = name;
+                node->Slot = own;
+                node->Args = std::move(args);
+                return node;
+            }
+            // A type cast of the scripts (TfrxMemoView(Sender)) is the object itself.
+            if (upper.startsWith(u"TFRX") && args.size() == 1)
+                return std::move(args.front());
             Fail(Tr("rpExprUnknownFunc", "неизвестная функция «%1»").arg(name));
+        }
         if (static_cast<int>(args.size()) < function->MinArgs || static_cast<int>(args.size()) > function->MaxArgs)
             Fail(Tr("rpExprArgs", "неверное число аргументов функции %1").arg(name));
         TExprPtr node = MakeNode(TExprNode::Kind::Call);
@@ -497,6 +571,19 @@ private:
 };
 
 } // namespace
+
+TExprPtr ParseExpressionAt(const QString &text, int &pos, TExprScope &scope)
+{
+    return TParser(text, scope).ParsePart(pos);
+}
+
+void VisitNodes(const TExprNode &node, const std::function<void(const TExprNode &)> &f)
+{
+    f(node);
+    for (const TExprPtr &arg : node.Args)
+        if (arg)
+            VisitNodes(*arg, f);
+}
 
 TExprPtr ParseExpression(const QString &text, TExprScope &scope)
 {

@@ -7,27 +7,88 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace {
 
-constexpr std::array<std::pair<const char *, TBandKind>, 12> kBands{{
+constexpr std::array<std::pair<const char *, TBandKind>, 13> kBands{{
     {"TfrxReportTitle", TBandKind::ReportTitle},     {"TfrxReportSummary", TBandKind::ReportSummary},
     {"TfrxPageHeader", TBandKind::PageHeader},       {"TfrxPageFooter", TBandKind::PageFooter},
     {"TfrxColumnHeader", TBandKind::ColumnHeader},   {"TfrxMasterData", TBandKind::MasterData},
     {"TfrxDetailData", TBandKind::DetailData},       {"TfrxSubdetailData", TBandKind::SubdetailData},
     {"TfrxHeader", TBandKind::Header},               {"TfrxFooter", TBandKind::Footer},
     {"TfrxGroupHeader", TBandKind::GroupHeader},     {"TfrxGroupFooter", TBandKind::GroupFooter},
+    {"TfrxChild", TBandKind::Child},
 }};
 
-constexpr std::array<std::pair<const char *, TViewKind>, 5> kViews{{
+constexpr std::array<std::pair<const char *, TViewKind>, 6> kViews{{
     {"TfrxMemoView", TViewKind::Memo},  {"TfrxSysMemoView", TViewKind::Memo}, {"TfrxLineView", TViewKind::Line},
-    {"TfrxShapeView", TViewKind::Shape}, {"TfrxPictureView", TViewKind::Picture},
+    {"TfrxShapeView", TViewKind::Shape}, {"TfrxPictureView", TViewKind::Picture}, {"TfrxSubreport", TViewKind::Subreport},
 }};
+
+TEventNames ReadEvents(const TTemplateNode &node)
+{
+    return {node.Attr(QStringLiteral("OnBeforePrint")), node.Attr(QStringLiteral("OnAfterData")),
+            node.Attr(QStringLiteral("OnAfterPrint"))};
+}
+
+// A highlight's changes: the attributes prefix + Font.*, Color or
+// Fill.BackColor, Frame.*, as far as its Apply flags allow.
+TStyleChange ReadStyleChange(const TTemplateNode &node, const QString &prefix)
+{
+    TStyleChange change;
+    const auto applies = [&](const char *flag) { return !IsFalse(node.Attr(prefix + QLatin1String(flag))); };
+    if (applies("ApplyFont")) {
+        if (node.Has(prefix + QStringLiteral("Font.Color")))
+            change.FontColor = ReadTColor(node.Attr(prefix + QStringLiteral("Font.Color")), Qt::black);
+        if (node.Has(prefix + QStringLiteral("Font.Style")))
+            change.FontStyle = ReadSet(node.Attr(prefix + QStringLiteral("Font.Style")),
+                                       {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+        if (node.Has(prefix + QStringLiteral("Font.Name")))
+            change.FontFamily = node.Attr(prefix + QStringLiteral("Font.Name"));
+        if (node.Has(prefix + QStringLiteral("Font.Height"))) {
+            const double h = node.Number(prefix + QStringLiteral("Font.Height"));
+            if (h != 0)
+                change.FontPixelHeight = std::abs(h);
+        }
+    }
+    if (applies("ApplyFill")) {
+        const QString fill = node.Has(prefix + QStringLiteral("Fill.BackColor")) ? prefix + QStringLiteral("Fill.BackColor")
+                                                                                 : prefix + QStringLiteral("Color");
+        if (node.Has(fill))
+            change.Fill = ReadTColor(node.Attr(fill), QColor());
+    }
+    if (applies("ApplyFrame")) {
+        if (node.Has(prefix + QStringLiteral("Frame.Typ")))
+            change.FrameSides = ReadSet(node.Attr(prefix + QStringLiteral("Frame.Typ")), {"ftLeft", "ftRight", "ftTop", "ftBottom"});
+        if (node.Has(prefix + QStringLiteral("Frame.Color")))
+            change.FrameColor = ReadTColor(node.Attr(prefix + QStringLiteral("Frame.Color")), Qt::black);
+    }
+    return change;
+}
+
+// One highlight in "Highlight.*" attributes, or several in a "Highlights"
+// element of items.
+std::vector<THighlight> ReadHighlights(const TTemplateNode &node)
+{
+    std::vector<THighlight> highlights;
+    const auto add = [&](const TTemplateNode &source, const QString &prefix) {
+        const QString condition = source.Attr(prefix + QStringLiteral("Condition")).trimmed();
+        if (condition.isEmpty())
+            return;
+        highlights.push_back({condition, ReadStyleChange(source, prefix), !IsFalse(source.Attr(prefix + QStringLiteral("Visible")))});
+    };
+    add(node, QStringLiteral("Highlight."));
+    for (const TTemplateNode &child : node.Children)
+        if (child.ClassName == u"Highlights")
+            for (const TTemplateNode &item : child.Children)
+                add(item, QString());
+    return highlights;
+}
 
 // Properties the printout uses or that only concern the designer, events
 // (their script is not run) and the engine's own bookkeeping. Anything else is
@@ -101,6 +162,10 @@ void ReadMemo(const TTemplateNode &node, TViewLayout &view)
     view.HideZeros = IsTrue(node.Attr(QStringLiteral("HideZeros")));
     view.GapX = node.Number(QStringLiteral("GapX"), 2);
     view.GapY = node.Number(QStringLiteral("GapY"), 1);
+    view.AutoWidth = IsTrue(node.Attr(QStringLiteral("AutoWidth")));
+    view.Clipped = !IsFalse(node.Attr(QStringLiteral("Clipped")));
+    view.Rotation = ((node.Integer(QStringLiteral("Rotation")) % 360) + 360) % 360;
+    view.Highlights = ReadHighlights(node);
 }
 
 void ReadShapeKind(const TTemplateNode &node, TViewLayout &view)
@@ -140,7 +205,11 @@ bool ReadView(const TTemplateNode &node, const TReportFont &parentFont, TReadCon
                                                                     : node.Attr(QStringLiteral("Color"));
     view.Frame = ReadFrame(node);
     view.Font = ReadFont(node, parentFont);
+    view.Events = ReadEvents(node);
     switch (view.Kind) {
+    case TViewKind::Subreport:
+        view.SubreportPage = node.Attr(QStringLiteral("Page"));
+        break;
     case TViewKind::Memo:
         view.Fill = ReadTColor(fill, QColor());
         ReadMemo(node, view);
@@ -192,6 +261,12 @@ void ReadBand(const TTemplateNode &node, TBandKind kind, const TReportFont &page
     band.DataSetName = node.Attr(QStringLiteral("DataSetName"), node.Attr(QStringLiteral("DataSet")));
     band.RowCount = qMax(0, node.Integer(QStringLiteral("RowCount")));
     band.Condition = node.Attr(QStringLiteral("Condition"));
+    band.Filter = node.Attr(QStringLiteral("Filter")).trimmed();
+    band.Columns = qBound(1, node.Integer(QStringLiteral("Columns"), 1), 100);
+    band.ColumnWidth = qMax(0.0, node.Number(QStringLiteral("ColumnWidth")));
+    band.ColumnGap = qMax(0.0, node.Number(QStringLiteral("ColumnGap")));
+    band.ChildName = node.Attr(QStringLiteral("Child"));
+    band.Events = ReadEvents(node);
     const TReportFont font = ReadFont(node, pageFont);
     for (const TTemplateNode &child : node.Children) {
         TViewLayout view;
@@ -219,6 +294,9 @@ void ReadPage(const TTemplateNode &node, TReadContext &ctx, TPageLayout &page)
     for (double *margin : {&page.TopMargin, &page.BottomMargin})
         *margin = qBound(0.0, *margin, page.PaperHeight / 3);
     page.TitleBeforeHeader = !IsFalse(node.Attr(QStringLiteral("TitleBeforeHeader")));
+    page.Events = ReadEvents(node);
+    if (node.Integer(QStringLiteral("Columns"), 1) > 1)
+        ctx.UnknownProperties.insert(QStringLiteral("Columns (") + page.Name + u')');
     const TReportFont pageFont = ReadFont(node, TReportFont());
     for (const TTemplateNode &child : node.Children) {
         TBandKind kind;
@@ -233,11 +311,35 @@ void ReadPage(const TTemplateNode &node, TReadContext &ctx, TPageLayout &page)
     }
 }
 
-bool IsTrivialScript(QString script)
+// A data component tied to a master: Master names the master data set,
+// MasterFields pairs "master=detail" fields separated by ";".
+void ReadRelation(const TTemplateNode &node, std::vector<TDataRelation> &relations)
 {
-    script.remove(QRegularExpression(QStringLiteral(R"(\s+)")));
-    script = script.toLower();
-    return script.isEmpty() || script == u"beginend." || script == u"{}";
+    const QString master = node.Attr(QStringLiteral("Master"));
+    const QString detail = node.Attr(QStringLiteral("UserName"), node.Name());
+    if (master.isEmpty() || detail.isEmpty())
+        return;
+    TDataRelation relation{master, {}, detail, {}};
+    for (const QString &pair : node.Attr(QStringLiteral("MasterFields")).split(u';', Qt::SkipEmptyParts)) {
+        const QStringList sides = pair.split(u'=');
+        relation.MasterFields << sides.front().trimmed();
+        relation.DetailFields << sides.back().trimmed();
+    }
+    if (!relation.MasterFields.isEmpty())
+        relations.push_back(relation);
+}
+
+// Subreport pages print where their subreport objects stand.
+void MarkSubreportPages(TReportLayout &layout)
+{
+    QSet<QString> placed;
+    for (const TPageLayout &page : layout.Pages)
+        for (const TBandLayout &band : page.Bands)
+            for (const TViewLayout &view : band.Views)
+                if (view.Kind == TViewKind::Subreport)
+                    placed.insert(view.SubreportPage);
+    for (TPageLayout &page : layout.Pages)
+        page.IsSubreport = placed.contains(page.Name);
 }
 
 } // namespace
@@ -279,7 +381,10 @@ TReportLayout ReadLayout(const TTemplateNode &root, const QString &baseDir)
                 if (!name.isEmpty() && !name.startsWith(u' '))   // a leading blank marks a category
                     layout.Variables.push_back({name, item.Attr(QStringLiteral("Value"))});
             }
-        } else if (child.ClassName != u"TfrxDataPage" && child.ClassName != u"Style") {
+        } else if (child.ClassName == u"TfrxDataPage") {
+            for (const TTemplateNode &item : child.Children)
+                ReadRelation(item, layout.Relations);
+        } else if (child.ClassName != u"Style") {
             ctx.UnknownClasses.insert(child.ClassName);
         }
     }
@@ -293,7 +398,8 @@ TReportLayout ReadLayout(const TTemplateNode &root, const QString &baseDir)
         Log().Add(Tr("rpUnknownProps", "Шаблон: свойства сохраняются, но при печати не учитываются: %1")
                       .arg(names.join(QStringLiteral(", "))));
     }
-    if (!IsTrivialScript(root.Attr(QStringLiteral("ScriptText.Text"))))
-        Log().Add(Tr("rpScript", "Шаблон содержит сценарий; сценарии не выполняются"));
+    MarkSubreportPages(layout);
+    layout.Script = root.Attr(QStringLiteral("ScriptText.Text"));
+    layout.ReportEvents = {root.Attr(QStringLiteral("OnStartReport")), QString(), root.Attr(QStringLiteral("OnStopReport"))};
     return layout;
 }

@@ -38,16 +38,83 @@ const TPageRenderer::TFonts &TPageRenderer::FontsOf(const TViewLayout *view)
 {
     auto it = FFonts.find(view);
     if (it == FFonts.end()) {
-        const QFont font = view->Font.ToQFont();
-        it = FFonts.insert(view, {font, QRawFont::fromFont(font)});
+        const TReportFont &f = view->Font;
+        const QString key = f.Family + u'|' + QString::number(f.PixelHeight) + u'|' + QString::number(f.Bold) + QString::number(f.Italic)
+                          + QString::number(f.Underline) + QString::number(f.StrikeOut);
+        auto font = FFontsByKey.find(key);
+        if (font == FFontsByKey.end()) {
+            const QFont qfont = f.ToQFont();
+            font = FFontsByKey.insert(key, {qfont, QRawFont::fromFont(qfont)});
+        }
+        it = FFonts.insert(view, &*font);
     }
-    return *it;
+    return **it;
+}
+
+void TPageRenderer::Gather(const TViewLayout &view, const TFonts &fonts, const QList<quint32> &glyphs,
+                           const QList<QPointF> &positions)
+{
+    const QColor color = view.Font.Color;
+    auto batch = std::find_if(FBatches.begin(), FBatches.end(), [&](const TBatch &b) {
+        return b.Fonts == &fonts && b.Color == color && b.Underline == view.Font.Underline && b.StrikeOut == view.Font.StrikeOut;
+    });
+    if (batch == FBatches.end())
+        batch = FBatches.insert(FBatches.end(), {&fonts, color, view.Font.Underline, view.Font.StrikeOut, {}, {}});
+    batch->Glyphs += glyphs;
+    batch->Positions += positions;
+}
+
+void TPageRenderer::DrawBatches(QPainter &painter)
+{
+    for (const TBatch &b : FBatches) {
+        QGlyphRun run;
+        run.setRawFont(b.Fonts->Raw);
+        run.setGlyphIndexes(b.Glyphs);
+        run.setPositions(b.Positions);
+        run.setUnderline(b.Underline);
+        run.setStrikeOut(b.StrikeOut);
+        painter.setPen(b.Color);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    FBatches.clear();
+}
+
+namespace {
+
+// A number as the report writes it: digits with signs, separators and
+// blanks; such text is never wrapped nor cut.
+bool IsNumberText(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!(c == u',' || c == u'.' || c == u'-' || c == u'+' || c == u'%' || c.isSpace()))
+            return false;
+    }
+    return digit;
+}
+
+} // namespace
+
+// Whether nothing else of the page lies in the area, so that a number may
+// run into it.
+bool TPageRenderer::FreeBeside(const QRectF &area, const TViewLayout &self) const
+{
+    if (!FPage)
+        return false;
+    for (const TPreparedObject &o : FPage->Objects)
+        if (o.View != &self && o.Rect.intersects(area) && (o.View->Kind != TViewKind::Memo || !o.Text.isEmpty() || o.View->Fill.isValid()))
+            return false;
+    return true;
 }
 
 // One line of text is placed here and drawn as glyphs, which spares the
-// text layout of every cell of a long table; what does not fit is clipped,
-// as the painter would. Answers false for anything else (several lines, a
-// line that would wrap, justified text), which the painter lays out itself.
+// text layout of every cell of a long table. Text too wide for its memo is
+// clipped as the template asks, except a number: that runs into free space
+// beside it, or else is drawn narrower, and either is noticed. Answers
+// false for anything else (several lines, a line that would wrap,
+// justified text), which the painter lays out itself.
 bool TPageRenderer::PaintSingleLine(QPainter &painter, const TViewLayout &view, const QRectF &rect, const QString &text)
 {
     const TFonts &fonts = FontsOf(&view);
@@ -61,18 +128,35 @@ bool TPageRenderer::PaintSingleLine(QPainter &painter, const TViewLayout &view, 
     for (const QPointF &a : advances)
         width += a.x();
     const bool overflows = width > rect.width() + 0.5;
-    if (overflows && view.WordWrap && text.contains(u' '))
+    const bool number = overflows && IsNumberText(text);
+    if (overflows && !number && view.WordWrap && text.contains(u' '))
         return false;
+    double scale = 1;
+    double x = view.HAlign == THAlign::Right    ? rect.right() - width
+             : view.HAlign == THAlign::Center ? rect.left() + (rect.width() - width) / 2
+                                              : rect.left();
+    if (number && view.Clipped) {
+        const QRectF needed(x, rect.top(), width, rect.height());
+        const QRectF left(needed.left(), rect.top(), std::max(0.0, rect.left() - needed.left()), rect.height());
+        const QRectF right(rect.right(), rect.top(), std::max(0.0, needed.right() - rect.right()), rect.height());
+        if (!FreeBeside(left, view) || !FreeBeside(right, view)) {
+            scale = rect.width() / width;
+            x = rect.left();
+        }
+        if (FNotice && !FNoticed.contains(view.Name)) {
+            FNoticed.insert(view.Name);
+            FNotice(view, text);
+        }
+    }
     const double ascent = fonts.Raw.ascent(), descent = fonts.Raw.descent();
-    const double x = view.HAlign == THAlign::Right    ? rect.right() - width
-                   : view.HAlign == THAlign::Center ? rect.left() + (rect.width() - width) / 2
-                                                    : rect.left();
     const double baseline = view.VAlign == TVAlign::Bottom   ? rect.bottom() - descent
                           : view.VAlign == TVAlign::Center ? rect.top() + (rect.height() - ascent - descent) / 2 + ascent
                                                            : rect.top() + ascent;
+    const bool clip = overflows && !number && view.Clipped;
+    const bool plain = !clip && scale == 1;   // drawn in place, without a painter state of its own
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
-    double pen = x;
+    double pen = plain ? x : 0;
     for (const QPointF &a : advances) {
         positions.append(QPointF(pen, baseline));
         pen += a.x();
@@ -83,14 +167,21 @@ bool TPageRenderer::PaintSingleLine(QPainter &painter, const TViewLayout &view, 
     run.setPositions(positions);
     run.setUnderline(view.Font.Underline);
     run.setStrikeOut(view.Font.StrikeOut);
-    if (overflows) {
-        painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
-        painter.drawGlyphRun(QPointF(0, 0), run);
-        painter.restore();
-    } else {
-        painter.drawGlyphRun(QPointF(0, 0), run);
+    if (plain && FBatching) {
+        Gather(view, fonts, glyphs, positions);
+        return true;
     }
+    if (plain) {
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        return true;
+    }
+    painter.save();
+    if (clip)
+        painter.setClipRect(rect, Qt::IntersectClip);
+    painter.translate(x, 0);
+    painter.scale(scale, 1);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.restore();
     return true;
 }
 
@@ -158,6 +249,8 @@ void PaintSegments(QPainter &painter, std::vector<TSegment> &segments)
 
 void TPageRenderer::PaintPage(QPainter &painter, const TPreparedPage &page)
 {
+    FPage = &page;
+    FBatching = true;
     std::vector<TSegment> segments;
     for (const TPreparedObject &object : page.Objects) {
         const bool joinable = object.View->Kind == TViewKind::Memo && object.View->Frame.Style != TLineStyle::Double;
@@ -165,7 +258,10 @@ void TPageRenderer::PaintPage(QPainter &painter, const TPreparedPage &page)
         if (joinable)
             CollectFrame(object, segments);
     }
+    FBatching = false;
+    DrawBatches(painter);
     PaintSegments(painter, segments);
+    FPage = nullptr;
 }
 
 void TPageRenderer::PaintObject(QPainter &painter, const TPreparedObject &object, bool withFrame)
@@ -182,6 +278,9 @@ void TPageRenderer::PaintObject(QPainter &painter, const TPreparedObject &object
         break;
     case TViewKind::Picture:
         PaintPicture(painter, object);
+        break;
+    case TViewKind::Subreport:   // its page prints in its place
+        PaintFrame(painter, *object.View, object.Rect);
         break;
     }
 }
@@ -211,15 +310,35 @@ void TPageRenderer::PaintMemo(QPainter &painter, const TPreparedObject &object, 
     if (view.Fill.isValid())
         painter.fillRect(object.Rect, view.Fill);
     if (!object.Text.isEmpty()) {
-        const QRectF textRect = MemoTextRect(view, object.Rect);
         painter.setPen(view.Font.Color);
-        if (!PaintSingleLine(painter, view, textRect, object.Text)) {
-            painter.setFont(FontsOf(&view).Font);
-            painter.drawText(textRect, MemoTextFlags(view), object.Text);
+        if (view.Rotation == 0) {
+            PaintText(painter, view, MemoTextRect(view, object.Rect), object.Text);
+        } else {
+            // Turned text is laid out in the memo turned back.
+            const QRectF &r = object.Rect;
+            const bool across = view.Rotation == 90 || view.Rotation == 270;
+            const QSizeF size = across ? r.size().transposed() : r.size();
+            painter.save();
+            painter.translate(r.center());
+            painter.rotate(-view.Rotation);
+            PaintText(painter, view, MemoTextRect(view, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size)), object.Text);
+            painter.restore();
         }
     }
     if (withFrame)
         PaintFrame(painter, view, object.Rect);
+}
+
+void TPageRenderer::PaintText(QPainter &painter, const TViewLayout &view, const QRectF &rect, const QString &text)
+{
+    if (PaintSingleLine(painter, view, rect, text))
+        return;
+    painter.save();
+    if (view.Clipped)
+        painter.setClipRect(rect.adjusted(-view.GapX, -view.GapY, view.GapX, view.GapY), Qt::IntersectClip);
+    painter.setFont(FontsOf(&view).Font);
+    painter.drawText(rect, MemoTextFlags(view), text);
+    painter.restore();
 }
 
 void TPageRenderer::PaintLine(QPainter &painter, const TPreparedObject &object)

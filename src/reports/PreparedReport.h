@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ReportLayout.h"
+#include "reports/ViewStyles.h"
 
 #include <QString>
 #include <QVariant>
@@ -32,5 +33,16 @@ struct TPreparedPage {
 struct TPreparedReport {
     QString Title;
     std::shared_ptr<const TReportLayout> Layout;
+    std::shared_ptr<const TViewStyles> Styles;   // the looks that highlights and scripts gave objects
     std::vector<TPreparedPage> Pages;
+};
+
+// Where prepared pages go one by one as the engine finishes them: a file
+// being written, or the pages kept for the preview.
+class TPageSink {
+public:
+    virtual ~TPageSink() = default;
+    // Answers false when the page could not be taken (a write failed): the
+    // engine then stops.
+    virtual bool AddPage(const TPreparedPage &page) = 0;
 };

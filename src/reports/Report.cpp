@@ -1,6 +1,7 @@
 #include "reports/Report.h"
 
 #include "reports/DataSet.h"
+#include "reports/Export.h"
 #include "reports/LayoutReader.h"
 #include "reports/ReportEngine.h"
 #include "reports/TemplateFile.h"
@@ -125,19 +126,54 @@ QString TReport::Title() const
                                                                           : FileName;
 }
 
-bool TReport::PrepareReport()
+TEngineInput TReport::EngineInput() const
 {
     TEngineInput input;
     input.DataSets = FDataSets;
     input.Variables = FVariables;
+    input.Relations = FRelations;
     input.Format = FFormat;
     input.Title = Title();
+    return input;
+}
+
+bool TReport::PrepareReport()
+{
+    const TEngineInput input = EngineInput();
+    FProblems.clear();
     try {
-        FPrepared = PrepareLayout(FLayout, input);
+        FPrepared = PrepareLayout(FLayout, input, &FProblems, &FUnused);
         return true;
     } catch (const std::exception &e) {
         Log().Add(Tr("rpPrepareFailed", "Отчет «%1» не подготовлен: %2").arg(input.Title, QString::fromUtf8(e.what())));
-        FPrepared = TPreparedReport{input.Title, FLayout, {}};
+        FPrepared = TPreparedReport{input.Title, FLayout, {}, {}};
         return false;
     }
+}
+
+bool TReport::ExportToFile(const QString &path, QString *error)
+{
+    const TEngineInput input = EngineInput();
+    FProblems.clear();
+    FPrepared = TPreparedReport{input.Title, FLayout, {}, {}};
+    QString reason;
+    std::unique_ptr<TExportSink> sink = OpenExport(path, input.Title, FLayout, &reason);
+    bool done = false;
+    if (sink) {
+        try {
+            const TEngineResult result = RunEngine(FLayout, input, *sink);
+            FProblems = result.Problems;
+            FUnused = result.UnusedDataSets;
+            done = sink->Finish(&reason);
+        } catch (const std::exception &e) {
+            reason = Tr("rpPrepareFailed", "Отчет «%1» не подготовлен: %2").arg(input.Title, QString::fromUtf8(e.what()));
+            sink->Abandon();
+        }
+    }
+    if (!done) {
+        Log().Add(Tr("rpExportFailed", "Отчет «%1» не выгружен в «%2»: %3").arg(input.Title, path, reason));
+        if (error)
+            *error = reason;
+    }
+    return done;
 }

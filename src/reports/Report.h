@@ -2,6 +2,7 @@
 
 #include "reports/DisplayFormat.h"
 #include "reports/PreparedReport.h"
+#include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 #include "reports/TemplateNode.h"
 
@@ -53,12 +54,24 @@ public:
     void SetVariable(const QString &name, const QVariant &value);
     void ClearVariables() { FVariables.clear(); }
 
+    // Lines of a detail data set that belong to the current line of its
+    // master, besides the relations the template declares.
+    void AddRelation(const TDataRelation &relation) { FRelations.push_back(relation); }
+
     TFormatSettings &FormatSettings() { return FFormat; }
 
     // Prepares the pages. Answers false (with a log line) when a data set
     // fails; a template with no pages prepares to no pages.
     bool PrepareReport();
     const TPreparedReport &Prepared() const { return FPrepared; }
+    // Prepares the report straight into a file of the format its extension
+    // names, page by page, without keeping the pages; Prepared() stays
+    // empty. On failure logs why and answers false with the reason.
+    bool ExportToFile(const QString &path, QString *error = nullptr);
+    // What went wrong in the last preparation or export, each once.
+    const std::vector<TReportProblem> &Problems() const { return FProblems; }
+    // The data sets given to the last preparation that the template does not read.
+    const QStringList &UnusedDataSets() const { return FUnused; }
     QString Title() const;
 
 private:
@@ -67,6 +80,11 @@ private:
     std::shared_ptr<const TReportLayout> FLayout;
     std::vector<TReportDataSet *> FDataSets;
     QHash<QString, QVariant> FVariables;
+    TEngineInput EngineInput() const;
+
+    std::vector<TDataRelation> FRelations;
     TFormatSettings FFormat;
     TPreparedReport FPrepared;
+    std::vector<TReportProblem> FProblems;
+    QStringList FUnused;
 };

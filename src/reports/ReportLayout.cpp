@@ -47,3 +47,19 @@ const TBandLayout *BandOfView(const TReportLayout &layout, const QString &name)
                     return &band;
     return nullptr;
 }
+
+void TStyleChange::Merge(const TStyleChange &other)
+{
+    const auto take = [](auto &mine, const auto &theirs) {
+        if (theirs)
+            mine = theirs;
+    };
+    take(FontColor, other.FontColor);
+    take(FontStyle, other.FontStyle);
+    take(FontPixelHeight, other.FontPixelHeight);
+    take(FontFamily, other.FontFamily);
+    take(Fill, other.Fill);
+    take(FrameSides, other.FrameSides);
+    take(FrameColor, other.FrameColor);
+    take(HAlign, other.HAlign);
+}

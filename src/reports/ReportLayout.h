@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The printable description of a template: pages, bands and objects with
@@ -20,9 +21,9 @@ constexpr double kPxPerMm = 96.0 / 25.4;
 
 enum class TBandKind {
     ReportTitle, ReportSummary, PageHeader, PageFooter, ColumnHeader,
-    MasterData, DetailData, SubdetailData, Header, Footer, GroupHeader, GroupFooter
+    MasterData, DetailData, SubdetailData, Header, Footer, GroupHeader, GroupFooter, Child
 };
-enum class TViewKind { Memo, Line, Shape, Picture };
+enum class TViewKind { Memo, Line, Shape, Picture, Subreport };
 enum class THAlign { Left, Right, Center, Block };
 enum class TVAlign { Top, Bottom, Center };
 enum class TStretchMode { None, ActualHeight, MaxHeight };
@@ -65,6 +66,41 @@ struct TDisplayFormat {
     bool operator==(const TDisplayFormat &) const = default;
 };
 
+// Script procedures an object or band runs around its printing.
+struct TEventNames {
+    QString BeforePrint;
+    QString AfterData;
+    QString AfterPrint;
+    bool Any() const { return !BeforePrint.isEmpty() || !AfterData.isEmpty() || !AfterPrint.isEmpty(); }
+    bool operator==(const TEventNames &) const = default;
+};
+
+// What a highlight or a script changes in an object's look; unset parts
+// keep the template's.
+struct TStyleChange {
+    std::optional<QColor> FontColor;
+    std::optional<int> FontStyle;   // fsBold 1, fsItalic 2, fsUnderline 4, fsStrikeOut 8
+    std::optional<double> FontPixelHeight;
+    std::optional<QString> FontFamily;
+    std::optional<QColor> Fill;     // invalid: transparent
+    std::optional<int> FrameSides;
+    std::optional<QColor> FrameColor;
+    std::optional<THAlign> HAlign;
+
+    bool Empty() const { return *this == TStyleChange(); }
+    // other's parts win over ours.
+    void Merge(const TStyleChange &other);
+    bool operator==(const TStyleChange &) const = default;
+};
+
+// A memo's look while its condition holds (Value is the memo's value).
+struct THighlight {
+    QString Condition;
+    TStyleChange Style;
+    bool Visible = true;
+    bool operator==(const THighlight &) const = default;
+};
+
 struct TViewLayout {
     TViewKind Kind = TViewKind::Memo;
     QString ClassName;
@@ -90,6 +126,15 @@ struct TViewLayout {
     bool HideZeros = false;
     double GapX = 2;
     double GapY = 1;
+    bool AutoWidth = false;
+    bool Clipped = true;
+    int Rotation = 0;   // degrees counter-clockwise
+    std::vector<THighlight> Highlights;
+
+    // Subreports: the page printed in their place.
+    QString SubreportPage;
+
+    TEventNames Events;
 
     // Lines and shapes
     bool Diagonal = false;
@@ -122,6 +167,12 @@ struct TBandLayout {
     QString DataSetName;   // data bands
     int RowCount = 0;      // data bands without a data set
     QString Condition;     // group headers
+    QString Filter;        // data bands: lines for which it is false are skipped
+    int Columns = 1;       // data bands printed side by side across the page
+    double ColumnWidth = 0;
+    double ColumnGap = 0;
+    QString ChildName;     // the child band printed below this one
+    TEventNames Events;
     std::vector<TViewLayout> Views;
 
     bool IsData() const
@@ -141,6 +192,8 @@ struct TPageLayout {
     double BottomMargin = 10;
     bool Landscape = false;
     bool TitleBeforeHeader = true;
+    bool IsSubreport = false;   // printed only where a subreport object places it
+    TEventNames Events;
     std::vector<TBandLayout> Bands;   // in file order
     std::vector<TViewLayout> Views;   // objects placed on the page itself
 
@@ -154,6 +207,16 @@ struct TPageLayout {
     bool operator==(const TPageLayout &) const = default;
 };
 
+// Lines of a detail data set that belong to the current line of its
+// master: the fields pair up in order.
+struct TDataRelation {
+    QString Master;
+    QStringList MasterFields;
+    QString Detail;
+    QStringList DetailFields;
+    bool operator==(const TDataRelation &) const = default;
+};
+
 struct TVariableDef {
     QString Name;
     QString Expression;   // as the file gives it; evaluated when used
@@ -164,6 +227,9 @@ struct TReportLayout {
     std::vector<TPageLayout> Pages;
     std::vector<TVariableDef> Variables;
     QStringList DataSetNames;   // the data sets the template declares
+    std::vector<TDataRelation> Relations;
+    QString Script;             // the template's script, as written
+    TEventNames ReportEvents;   // OnStartReport as BeforePrint, OnStopReport as AfterPrint
     bool operator==(const TReportLayout &) const = default;
 };
 

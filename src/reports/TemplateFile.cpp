@@ -1,5 +1,7 @@
 #include "reports/TemplateFile.h"
 
+#include "reports/TextCodec.h"
+
 #include "core/LanguageManager.h"
 
 #include <QFile>
@@ -15,14 +17,6 @@ namespace {
 // file from exhausting the stack of the recursive readers.
 constexpr int kMaxDepth = 64;
 
-// 0x80..0xBF of code page 1251; 0xC0..0xFF are U+0410..U+044F in order.
-constexpr char16_t kCp1251High[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
 QString DeclaredEncoding(const QByteArray &bytes)
 {
     static const QRegularExpression re(QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"));
@@ -30,31 +24,36 @@ QString DeclaredEncoding(const QByteArray &bytes)
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
 
-bool IsValidUtf8(const QByteArray &bytes)
+// Bytes as UTF-8 with the declaration saying so, decoded by the encoding
+// the file declares. A file declared UTF-8 (or not declared) whose bytes are
+// not UTF-8 was saved by an older program in the Windows Cyrillic code page.
+bool AsUtf8(QByteArray bytes, QByteArray &utf8, QString *error)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
-// Bytes as UTF-8 with the declaration saying so, whatever they came in.
-QByteArray AsUtf8(QByteArray bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    const QString bom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+                            ? GuessEncoding(bytes)
+                            : QString();
+    if (bom == u"utf-8")
         bytes.remove(0, 3);
-    const QString declared = DeclaredEncoding(bytes);
-    const bool cp1251 = declared == u"windows-1251" || declared == u"cp1251";
-    if (!cp1251 && IsValidUtf8(bytes))
-        return bytes;
-    QByteArray utf8 = DecodeCp1251(bytes).toUtf8();
-    static const QRegularExpression decl(QStringLiteral(R"(encoding\s*=\s*["'][^"']+["'])"));
-    const qsizetype end = utf8.indexOf("?>");
-    if (utf8.trimmed().startsWith("<?xml") && end > 0) {
-        QString head = QString::fromUtf8(utf8.left(end));
-        head.replace(decl, QStringLiteral("encoding=\"utf-8\""));
-        utf8 = head.toUtf8() + utf8.mid(end);
+    QString declared = bom.isEmpty() ? DeclaredEncoding(bytes) : bom;
+    if (declared.isEmpty())
+        declared = QStringLiteral("utf-8");
+    QString text;
+    if (!DecodeText(bytes, declared, text)) {
+        if (!declared.startsWith(u"utf-8")) {
+            if (error)
+                *error = Tr("rpUnknownEncoding", "неизвестная кодировка «%1»").arg(declared);
+            return false;
+        }
+        DecodeText(bytes, QStringLiteral("windows-1251"), text);
     }
-    return utf8;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    static const QRegularExpression decl(QStringLiteral(R"(encoding\s*=\s*["'][^"']+["'])"));
+    const qsizetype end = text.indexOf(QStringLiteral("?>"));
+    if (text.trimmed().startsWith(QStringLiteral("<?xml")) && end > 0)
+        text = text.left(end).replace(decl, QStringLiteral("encoding=\"utf-8\"")) + text.mid(end);
+    utf8 = text.toUtf8();
+    return true;
 }
 
 bool ReadElement(QXmlStreamReader &xml, TTemplateNode &node, int depth)
@@ -86,17 +85,6 @@ void WriteElement(QXmlStreamWriter &xml, const TTemplateNode &node)
 
 } // namespace
 
-QString DecodeCp1251(const QByteArray &bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text += b < 0x80 ? QChar(b) : b < 0xC0 ? QChar(kCp1251High[b - 0x80]) : QChar(char16_t(0x0410 + b - 0xC0));
-    }
-    return text;
-}
-
 bool ReadTemplate(const QByteArray &bytes, TTemplateNode &root, QString *error)
 {
     root = TTemplateNode();
@@ -105,7 +93,10 @@ bool ReadTemplate(const QByteArray &bytes, TTemplateNode &root, QString *error)
             *error = Tr("rpEmptyFile", "файл пуст");
         return false;
     }
-    QXmlStreamReader xml(AsUtf8(bytes));
+    QByteArray utf8;
+    if (!AsUtf8(bytes, utf8, error))
+        return false;
+    QXmlStreamReader xml(utf8);
     TTemplateNode parsed;
     if (xml.readNextStartElement()) {
         if (xml.name() != u"TfrxReport") {

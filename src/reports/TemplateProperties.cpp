@@ -34,7 +34,8 @@ const QSet<QString> &KnownProperties()
               "KeepFooter", "KeepHeader", "AllowSplit", "PrintIfDetailEmpty", "Duplex", "Bin", "BinOtherPages",
               "PreviewOptions.Buttons", "PreviewOptions.Zoom", "Font.Charset", "Font.Color", "Font.Height",
               "Font.Name", "Font.Style", "Font.Size", "Frame.DropShadow", "Frame.ShadowWidth", "Frame.ShadowColor",
-              "Align", "Cursor", "GroupIndex", "Anchors"})
+              "Align", "Cursor", "GroupIndex", "Anchors", "Filter", "Child", "Page", "Master", "MasterFields",
+              "UserName", "PrintChildIfInvisible", "Highlights"})
             s.insert(QString::fromLatin1(name));
         return s;
     }();
@@ -46,7 +47,7 @@ const QSet<QString> &KnownProperties()
 bool IsKnownProperty(const QString &name)
 {
     static const QRegularExpression ignored(
-        QStringLiteral(R"(^(On[A-Z]\w*|FillGap\.\w+|Frame\.(Left|Top|Right|Bottom)Line\.\w+|Fill\.\w+|Highlight\.\w+)$)"));
+        QStringLiteral(R"(^(On[A-Z]\w*|FillGap\.\w+|Frame\.(Left|Top|Right|Bottom)Line\.\w+|Fill\.\w+|Highlight\.[\w.]+)$)"));
     return KnownProperties().contains(name) || ignored.match(name).hasMatch();
 }
 

@@ -136,6 +136,9 @@ TEST_F(ExportTest, RtfHoldsTheTextAsUnicodeEscapesInTables)
     EXPECT_EQ(rtf.count("\\page"), 1);
     EXPECT_EQ(rtf.count("\\trowd"), 10);   // a row per band line
     EXPECT_EQ(rtf.count('{'), rtf.count('}'));
+    // The document ends in a paragraph of its own, not in a table row that
+    // word processors follow with a paragraph of their choosing.
+    EXPECT_TRUE(rtf.trimmed().endsWith("\\par\n}")) << rtf.right(60).toStdString();
     ExpectInOrder(RtfText(rtf), Expected());
 }
 
@@ -147,9 +150,12 @@ TEST_F(ExportTest, HtmlHoldsTheTextInReadingOrder)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    // A framed cell's box reaches half a line past its edges, so that the
+    // lines of neighbouring cells fall on one another instead of side by side.
+    EXPECT_TRUE(html.contains(QStringLiteral("{left:299.5px;top:-0.5px;width:151px;height:21px;"))) << html.left(3000).toStdString();
     EXPECT_EQ(html.count(QStringLiteral("class=\"page\"")), 2);
     QString text = html;
-    text.remove(QRegularExpression(QStringLiteral("<style>.*</style>"), QRegularExpression::DotMatchesEverythingOption));
+    text.remove(QRegularExpression(QStringLiteral("<style>.*?</style>"), QRegularExpression::DotMatchesEverythingOption));
     text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     text.replace(QStringLiteral("&laquo;"), QStringLiteral("«")).replace(QStringLiteral("&raquo;"), QStringLiteral("»"));
     ExpectInOrder(text, Expected());

@@ -125,6 +125,40 @@ TEST(Expression, ABadExpressionIsLoggedOnceHoweverManyLinesPrintIt)
     EXPECT_EQ(rows.filter(QStringLiteral("[1 +]")).size(), 1);
 }
 
+TEST(Expression, LongChainsOfOperatorsEvaluateLeftToRightWithoutExhaustingTheStack)
+{
+    const auto chain = [](const QString &first, const QString &op, const QString &term, int terms) {
+        QString text = u'[' + first;
+        for (int i = 1; i < terms; ++i)
+            text += op + term;
+        return text + u']';
+    };
+    const struct {
+        const char *Case;
+        QString Text;
+        QString Expected;
+    } cases[] = {
+        {"100,000 sums", chain(QStringLiteral("1"), QStringLiteral("+"), QStringLiteral("1"), 100000), QStringLiteral("100000")},
+        {"differences from the left", chain(QStringLiteral("100000"), QStringLiteral(" - "), QStringLiteral("1"), 100000),
+         QStringLiteral("1")},
+        {"200,000 joins", chain(QStringLiteral("'a'"), QStringLiteral("+"), QStringLiteral("'a'"), 200000),
+         QString(200000, u'a')},
+        {"products and sums keep their precedence", chain(QStringLiteral("2*3"), QStringLiteral("+"), QStringLiteral("2*3"), 50000),
+         QStringLiteral("300000")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        TReport report;
+        ASSERT_TRUE(report.LoadFromData(Template(Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("T"), 0, 20,
+                                                      Memo(QStringLiteral("M"), 0, 0, 200, 20, c.Text)))));
+        ASSERT_TRUE(report.PrepareReport());
+        const QStringList texts = ReportTexts(report.Prepared());
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts.front().size(), c.Expected.size());
+        EXPECT_TRUE(texts.front() == c.Expected);
+    }
+}
+
 TEST(Expression, AMemoWithoutExpressionsPrintsItsBrackets)
 {
     TReport report;

@@ -2,10 +2,13 @@
 
 #include "reports/DataSet.h"
 #include "reports/Report.h"
+#include "reports/ReportEngine.h"
 
 #include "support/TestLog.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -319,6 +322,38 @@ TEST(Prepare, ADataSetThatNeverEndsIsStopped)
                                       {&endless});
     EXPECT_EQ(r.Pages.size(), 1u);
     EXPECT_TRUE(log.Contains(QStringLiteral("Empty")));
+}
+
+TEST(Prepare, WhatGoesWrongIsAnsweredOnceAsAProblem)
+{
+    TTestLog log;
+    auto data = Numbers(200);
+    const QString bands = Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("T"), 0, 20,
+                               Memo(QStringLiteral("A"), 0, 0, 300, 20, QStringLiteral("[shapka.\"NAME\"] [errors.\"H4\"]")))
+                        + ListBands(QStringLiteral("[SUM(<kanal1.\"TEXT\"> * 2)]"))
+                        + Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("S"), 200, 20,
+                               Memo(QStringLiteral("B"), 0, 0, 300, 20, QStringLiteral("Всего")));
+    TReport report;
+    ASSERT_TRUE(report.LoadFromData(Template(bands), QStringLiteral("problems.fr3")));
+    TEngineInput input;
+    input.DataSets = {data.get()};
+    input.Title = QStringLiteral("problems");
+    input.MaxPages = 2;
+    std::vector<TReportProblem> problems;
+    QStringList unused;
+    const TPreparedReport r = PrepareLayout(report.Layout(), input, &problems, &unused);
+    std::map<TProblemKind, int> kinds;
+    for (const TReportProblem &p : problems) {
+        ++kinds[p.Kind];
+        EXPECT_TRUE(p.IsFailure());
+        EXPECT_TRUE(log.Contains(p.Message));
+    }
+    EXPECT_EQ(kinds[TProblemKind::MissingDataSet], 2);   // shapka and errors, each once
+    EXPECT_EQ(kinds[TProblemKind::AggregateFailed], 1);  // however many lines fail
+    EXPECT_EQ(kinds[TProblemKind::Truncated], 1);
+    EXPECT_EQ(r.Pages.size(), 2u);
+    EXPECT_FALSE(ReportTexts(r).contains(QStringLiteral("Всего")));
+    EXPECT_TRUE(unused.isEmpty());
 }
 
 TEST(Prepare, AFailingDataSetFailsThePreparationWithALogLine)

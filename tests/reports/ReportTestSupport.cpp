@@ -91,7 +91,7 @@ QStringList ReportTexts(const TPreparedReport &report)
 QString PdfText(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -212,6 +212,8 @@ std::vector<TXlsxCell> XlsxCells(const QString &path)
                 const QString v = sheet.readElementText();
                 cell.IsNumber = !isShared;
                 cell.Value = isShared ? shared.value(v.toInt()) : v;
+            } else if (sheet.isStartElement() && sheet.name() == u"t") {   // an inline string
+                cell.Value += sheet.readElementText();
             }
         }
         if (!cell.Value.isEmpty())

@@ -35,7 +35,8 @@ QStringList PageTexts(const TPreparedPage &page);
 // All memo texts of a report, page after page.
 QStringList ReportTexts(const TPreparedReport &report);
 
-// Text of a PDF file by pdftotext (reading order, no layout).
+// Text of a PDF file by pdftotext, laid out as on the page: rows top to
+// bottom, each left to right.
 QString PdfText(const QString &path);
 // One file of a zip archive (an XLSX part).
 QByteArray ZipPart(const QString &archive, const QString &part);

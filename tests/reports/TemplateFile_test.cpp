@@ -98,7 +98,7 @@ TEST(TemplateFile, UnknownObjectsAreKeptSkippedAndLoggedOncePerClass)
     const QStringList rows = log.Rows();
     EXPECT_EQ(rows.filter(QStringLiteral("TfrxBarCodeView")).size(), 1);
     EXPECT_EQ(rows.filter(QStringLiteral("Wobble")).size(), 1);
-    EXPECT_EQ(rows.filter(QStringLiteral("сценари")).size(), 1);
+    EXPECT_TRUE(rows.filter(QStringLiteral("сценари")).isEmpty());   // the script runs
 
     const QString saved = QString::fromUtf8(WriteTemplate(report.Template()));
     EXPECT_TRUE(saved.contains(QStringLiteral("<TfrxBarCodeView Name=\"B2\" Text=\"2\"/>")));
@@ -162,6 +162,41 @@ TEST(TemplateFile, CyrillicInTheOldCodePageReadsAsCyrillic)
         ASSERT_TRUE(ReadTemplate(declaration + body, root, &error)) << error.toStdString();
         EXPECT_EQ(ReadLayout(root).Pages.at(0).Views.at(0).Text, text);
     }
+}
+
+TEST(TemplateFile, TemplatesAreReadInTheEncodingTheyDeclareAndSavedAsUtf8)
+{
+    const struct {
+        const char *Declared;
+        QByteArray Bytes;
+        QString Text;
+    } cases[] = {
+        {"windows-1252", QByteArray("Fa\xE7" "ade \x80 5"), QStringLiteral("Façade € 5")},
+        {"ISO-8859-1", QByteArray("Fa\xE7" "ade \xD7 2"), QStringLiteral("Façade × 2")},
+        {"windows-1251", QByteArray("\xD2\xE5\xEF\xEB\xEE"), QStringLiteral("Тепло")},
+        {"UTF-16LE", QString(QStringLiteral("Façade")).toUtf8(), QStringLiteral("Façade")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Declared);
+        QByteArray file = "<?xml version=\"1.0\" encoding=\"" + QByteArray(c.Declared) + "\"?><TfrxReport><TfrxReportPage Name=\"P\">"
+                        "<TfrxMemoView Name=\"M\" Text=\"" + c.Bytes + "\"/></TfrxReportPage></TfrxReport>";
+        if (QByteArray(c.Declared).startsWith("UTF-16")) {
+            const QString text = QString::fromUtf8(file);
+            file = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        }
+        TTemplateNode root;
+        QString error;
+        ASSERT_TRUE(ReadTemplate(file, root, &error)) << error.toStdString();
+        EXPECT_EQ(ReadLayout(root).Pages.at(0).Views.at(0).Text, c.Text);
+        // Saved, it reads the same.
+        TTemplateNode again;
+        ASSERT_TRUE(ReadTemplate(WriteTemplate(root), again, &error));
+        EXPECT_EQ(ReadLayout(again).Pages.at(0).Views.at(0).Text, c.Text);
+    }
+    TTemplateNode root;
+    QString error;
+    EXPECT_FALSE(ReadTemplate("<?xml version=\"1.0\" encoding=\"x-unheard-of\"?><TfrxReport/>", root, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("x-unheard-of")));
 }
 
 TEST(TemplateFile, MemoTextStoredAsUtf8BytesIsDecoded)
