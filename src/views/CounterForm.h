@@ -42,7 +42,7 @@ public:
     virtual void StopRead() = 0;
     // Deletes the meter's stored readings older than the day of delDate.
     virtual void DelData(const QDateTime &delDate);
-    // The units of the settings changed: captions follow.
+    // The settings were applied: captions, units and the order of the rows follow.
     virtual void RenameColumns() {}
     // The interface language changed: every text is looked up again. Views
     // call the base first, which redraws the state picture.

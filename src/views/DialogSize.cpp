@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // The frame's icon and buttons beside the title, and its margins.

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 // Pages are written in Russian first; a language without a page of its own
