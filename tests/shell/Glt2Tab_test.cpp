@@ -239,10 +239,10 @@ TEST_F(Glt2TabTest, TheSettingsWindowFitsItsTextsAfterEachSwitch)
         FWindow->SelectLanguage(QString::fromUtf8(language));
         options->show();   // as each opening of the window does
         QCoreApplication::sendPostedEvents();
-        for (QLabel *label : options->findChildren<QLabel *>()) {
-            if (label->isVisibleTo(options))
+        for (QLabel *label : options->findChildren<QLabel *>())
+            if (label->isVisibleTo(options)) {
                 EXPECT_GE(label->width(), label->minimumSizeHint().width()) << language << ": " << label->text().toStdString();
-        }
+            }
         options->hide();
     }
 }
