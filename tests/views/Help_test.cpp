@@ -34,9 +34,10 @@ TEST(Help, EveryLinkLeadsToAPageAndAnchorThatExist)
                 const QRegularExpressionMatch match = m.next();
                 const QString target = QDir(kHelp + u'/' + language).filePath(match.captured(1).isEmpty() ? page : match.captured(1));
                 ASSERT_TRUE(QFile::exists(target)) << from.toStdString() << " -> " << target.toStdString();
-                if (!match.captured(2).isEmpty())
+                if (!match.captured(2).isEmpty()) {
                     EXPECT_TRUE(Read(target).contains(QStringLiteral("id=\"%1\"").arg(match.captured(2))))
                         << from.toStdString() << " -> #" << match.captured(2).toStdString();
+                }
             }
         }
 }
