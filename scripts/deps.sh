@@ -10,6 +10,7 @@ packages=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
   qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev
+  qt6-translations-l10n
   # database
   firebird-dev firebird3.0-server-core firebird3.0-utils
   # exports and distribution

@@ -110,7 +110,8 @@ void BuildHourlyChart(benchmark::State &state)
     TGlt2Chart chart;
     for (auto _ : state)
         chart.Build(model, QStringLiteral("grid"), db);
-    state.counters["lines"] = double(chart.chart()->series().size());
+    state.counters["lines"] = double(chart.Series().size());
+    state.counters["panels"] = double(chart.Charts().size());
 }
 BENCHMARK(BuildHourlyChart)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

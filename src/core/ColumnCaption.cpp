@@ -8,23 +8,39 @@
 
 namespace {
 
-struct TCaption {
-    int Bit;
-    const char *Volume;
-    const char *Mass;   // nullptr: the same text for both
+// A caption and the key it is looked up by; captions of letters and
+// digits only have no key.
+struct TText {
+    const char *Key;
+    const char *Default;
+    QString Get() const { return Key ? Tr(Key, QString::fromUtf8(Default)) : QString::fromUtf8(Default); }
 };
 
+struct TCaption {
+    int Bit;
+    TText Volume;
+    TText Mass;   // Default nullptr: the same text for both
+};
+
+constexpr TText kTotalTime{"colH", "H Вр.общ."};
+constexpr TText kTime1{"colH1", "H1 Вр.к1"};
+constexpr TText kTime2{"colH2", "H2 Вр.к2"};
+
 constexpr TCaption kCaptions[] = {
-    {5, "V1 под.к1", "M1 под.к1"}, {6, "V2 обр.к1", "M2 обр.к1"}, {7, "Vp", "Mp"},
-    {8, "V3 под.к2", "M3 под.к2"}, {9, "V4 обр.к2", "M4 обр.к2"}, {10, "V5", "M5"},
-    {24, "p1 давл.под.", nullptr}, {25, "p2 давл.обр.", nullptr}, {26, "p3 давл.под.", nullptr},
-    {27, "p4 давл.обр.", nullptr}, {28, "p5", nullptr},
-    {29, "ER", nullptr}, {30, "ER Q", nullptr}, {31, "ER T", nullptr},
-    {32, "H3 Вр.пит.", nullptr}, {35, "H2 Вр.к2", nullptr},
-    {37, "H4 Вр.неиспр.к1", nullptr}, {38, "H5 Вр.неиспр.к2", nullptr},
-    {39, "HQ1", nullptr}, {40, "HQ2", nullptr}, {41, "HQ3", nullptr}, {42, "HQ4", nullptr},
-    {43, "Hq1", nullptr}, {44, "Hq2", nullptr}, {45, "Hq3", nullptr}, {46, "Hq4", nullptr},
-    {47, "H6 Вр.t1t2 мин.", nullptr}, {48, "H7 Вр.t3t4 мин.", nullptr},
+    {5, {"colV1", "V1 под.к1"}, {"colM1", "M1 под.к1"}},
+    {6, {"colV2", "V2 обр.к1"}, {"colM2", "M2 обр.к1"}},
+    {7, {nullptr, "Vp"}, {nullptr, "Mp"}},
+    {8, {"colV3", "V3 под.к2"}, {"colM3", "M3 под.к2"}},
+    {9, {"colV4", "V4 обр.к2"}, {"colM4", "M4 обр.к2"}},
+    {10, {nullptr, "V5"}, {nullptr, "M5"}},
+    {24, {"colP1", "p1 давл.под."}, {}}, {25, {"colP2", "p2 давл.обр."}, {}},
+    {26, {"colP3", "p3 давл.под."}, {}}, {27, {"colP4", "p4 давл.обр."}, {}}, {28, {nullptr, "p5"}, {}},
+    {29, {nullptr, "ER"}, {}}, {30, {nullptr, "ER Q"}, {}}, {31, {nullptr, "ER T"}, {}},
+    {32, {"colH3", "H3 Вр.пит."}, {}}, {35, kTime2, {}},
+    {37, {"colH4", "H4 Вр.неиспр.к1"}, {}}, {38, {"colH5", "H5 Вр.неиспр.к2"}, {}},
+    {39, {nullptr, "HQ1"}, {}}, {40, {nullptr, "HQ2"}, {}}, {41, {nullptr, "HQ3"}, {}}, {42, {nullptr, "HQ4"}, {}},
+    {43, {nullptr, "Hq1"}, {}}, {44, {nullptr, "Hq2"}, {}}, {45, {nullptr, "Hq3"}, {}}, {46, {nullptr, "Hq4"}, {}},
+    {47, {"colH6", "H6 Вр.t1t2 мин."}, {}}, {48, {"colH7", "H7 Вр.t3t4 мин."}, {}},
 };
 
 QString BareCaption(std::uint8_t code, const QString &name, int kind, int bit)
@@ -34,12 +50,12 @@ QString BareCaption(std::uint8_t code, const QString &name, int kind, int bit)
     // The current table counts the channel times from TRUN, the archives
     // from the total running time.
     if (bit == 33)
-        return kind == tkReal ? QStringLiteral("H1 Вр.к1") : QStringLiteral("H Вр.общ.");
+        return (kind == tkReal ? kTime1 : kTotalTime).Get();
     if (bit == 34)
-        return kind == tkReal ? QStringLiteral("H2 Вр.к2") : QStringLiteral("H1 Вр.к1");
+        return kind == tkReal ? kTime2.Get() : kTime1.Get();
     for (const TCaption &c : kCaptions)
         if (c.Bit == bit)
-            return QString::fromUtf8(c.Mass && IsMassCode(code) ? c.Mass : c.Volume);
+            return (c.Mass.Default && IsMassCode(code) ? c.Mass : c.Volume).Get();
     return name;
 }
 

@@ -22,3 +22,8 @@ QString DateToSQL(const QDateTime &dt)
                     .arg(t.second(), 2, 10, QLatin1Char('0'));
     return text;
 }
+
+QString DayText(const QDate &day)
+{
+    return day.toString(QStringLiteral("dd.MM.yyyy"));
+}

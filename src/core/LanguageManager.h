@@ -56,3 +56,11 @@ inline QString Tr(const char *key, const QString &def)
 {
     return Lang().Get(QString::fromLatin1(key), def);
 }
+
+// The code of the selected language ("ru", "en"): it picks Qt's own
+// translations (standard buttons, file and colour dialogs), the calendars'
+// month names and the folder of the help pages.
+inline QString InterfaceLanguageCode()
+{
+    return Tr("lmLanguageCode", QStringLiteral("ru"));
+}

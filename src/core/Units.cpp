@@ -56,7 +56,7 @@ QString GetUnitText(std::uint8_t code)
     if (In(code, {19, 20, 21, 22}))
         return QStringLiteral(", m3");
     if (In(code, {27, 28, 29, 30}))
-        return QStringLiteral(", т");
+        return QStringLiteral(", ") + Tr("opTonne", QStringLiteral("т"));
     if (StoredInSeconds(code))
         return QStringLiteral(", ") + TimeUnitNames().value(opt.TType);
     if (code == 46)
@@ -70,7 +70,7 @@ QString GetUnitText(std::uint8_t code)
     if (code == 104)
         return QStringLiteral(", ") + Tr("opKPa", QStringLiteral("кПа"));
     if (code == 255)
-        return QStringLiteral(", кгс/см2");
+        return QStringLiteral(", ") + Tr("opKgfCm2", QStringLiteral("кгс/см2"));
     return {};
 }
 
@@ -89,4 +89,25 @@ double GetCoefK(std::uint8_t code, bool decimal, int energyUnit)
 {
     static constexpr double gcal[3] = {3.6 / 4.1868, 1 / 4.1868, 1};
     return decimal ? DecimalDivisor(code) : DisplayDivisor(code, energyUnit, gcal);
+}
+
+QString QuantityName(std::uint8_t code)
+{
+    if (StoredInMWh(code) || StoredInGJ(code))
+        return Tr("unEnergy", QStringLiteral("Энергия"));
+    if (In(code, {19, 20, 21, 22, 147, 148, 149}))
+        return Tr("unVolume", QStringLiteral("Объём"));
+    if (In(code, {27, 28, 29, 30}))
+        return Tr("unMass", QStringLiteral("Масса"));
+    if (StoredInSeconds(code))
+        return Tr("unTime", QStringLiteral("Время"));
+    if (code == 46)
+        return Tr("unPower", QStringLiteral("Мощность"));
+    if (code == 62 || code == 86)
+        return Tr("unFlow", QStringLiteral("Расход"));
+    if (In(code, {89, 93, 101}))
+        return Tr("unTemperature", QStringLiteral("Температура"));
+    if (code == 104 || code == 255)
+        return Tr("unPressure", QStringLiteral("Давление"));
+    return {};
 }

@@ -18,3 +18,7 @@ QString GetUnitTextK(std::uint8_t code);
 double GetCoef(std::uint8_t code, bool decimal, int energyUnit);
 // As GetCoef, for GLT-2K meters, whose energies are stored in Gcal.
 double GetCoefK(std::uint8_t code, bool decimal, int energyUnit);
+
+// The quantity a code measures ("Энергия", "Объём", "Температура" …), empty
+// for a code of no known quantity. The charts give each quantity an axis.
+QString QuantityName(std::uint8_t code);

@@ -29,7 +29,7 @@ void LoadStoredFields(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoColl
 // Width and visibility of a computed column, creating its row when missing.
 void LoadComputedLook(TCounterDB &db, std::int64_t cid, int kind, TFieldInfo &f)
 {
-    f.FWidth = 80;
+    f.FWidth = kComputedColumnWidth;
     f.FVisible = 1;
     {
         TSelect q(db, QStringLiteral("SELECT AUTOFIELDINFO.WIDTH, AUTOFIELDINFO.VISIBLE FROM AUTOFIELDINFO WHERE "
@@ -42,7 +42,8 @@ void LoadComputedLook(TCounterDB &db, std::int64_t cid, int kind, TFieldInfo &f)
         }
     }
     db.UpdateIBQuery(QStringLiteral("INSERT INTO AUTOFIELDINFO (CID, TABLETYPE, FIELDTYPE, WIDTH, VISIBLE) VALUES "
-                                    "(%1, %2, %3, 80, 1);").arg(cid).arg(kind).arg(f.FAutoType));
+                                    "(%1, %2, %3, %4, 1);")
+                         .arg(cid).arg(kind).arg(f.FAutoType).arg(kComputedColumnWidth));
 }
 
 void InsertComputedFields(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields)

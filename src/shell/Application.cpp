@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "core/LogThread.h"
+#include "core/ProgramLocale.h"
 
 #include <QSocketNotifier>
 
@@ -56,6 +57,7 @@ TStopSignals::TStopSignals()
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    UseProgramLocale();
     if (signalPipe[0] < 0)
         return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-// The program's application object.
+// The program's application object. It writes numbers and dates in the
+// program's own formats whatever the system's locale (ProgramLocale).
 //
 // Its handler of escaping exceptions: an exception that leaves any event
 // handler is written to the log as its message; no dialog is shown.

@@ -4,7 +4,6 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/Settings.h"
-#include "shell/HelpFile.h"
 #include "shell/HierarchyTree.h"
 #include "services/PushServer.h"
 #include "shell/LanguageMenu.h"
@@ -13,6 +12,7 @@
 #include "services/IntervalTimer.h"
 #include "shell/OptionTree.h"
 #include "shell/OptionsWindow.h"
+#include "shell/QtTranslations.h"
 #include "shell/UnitChoice.h"
 #include "storage/InterbaseDB.h"
 #include "storage/SchemaUpgrade.h"
@@ -55,7 +55,6 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
         return QMessageBox::question(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
     FChooseUnits = [this] { return ChooseReportUnits(this); };
-    SetViewHelp(OpenHelpFile);
     CreateActions();
     CreateLayout();
     setMinimumSize(1000, 600);
@@ -92,6 +91,7 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
         Log().SetFullLog(Opt().FullLog);
         SelectLanguage(Opt().Lang);
         FOption = new TOption(*FDataBase, this);
+        FOption->OnApplied = [this] { SettingsApplied(); };
         FOptionTree->FDataBase = FDataBase.get();
         FIntervalThread = std::make_unique<TIntervalTimer>(FDataBase.get());
         FIntervalThread->start();
@@ -128,7 +128,7 @@ void TGLT2Reader::CreateActions()
     a.ModemOpt = NewAction(this, QStyle::SP_DriveNetIcon);
     a.FTPConfig = NewAction(this, QStyle::SP_DirLinkIcon);
     a.StartOptions = NewAction(this, QStyle::SP_FileDialogInfoView);
-    a.StartHelp = NewAction(this, QStyle::SP_DialogHelpButton);
+    a.StartHelp = new QAction(HelpIcon(), QString(), this);
     a.AboutProgramm = new QAction(this);
     a.ClearLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogResetButton), QString());
     a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
@@ -148,26 +148,8 @@ void TGLT2Reader::CreateActions()
     connect(a.StartHelp, &QAction::triggered, this, &TGLT2Reader::StartHelp);
     connect(a.ClearLog, &QPushButton::clicked, this, &TGLT2Reader::ClearLog);
     connect(a.SaveLog, &QPushButton::clicked, this, &TGLT2Reader::SaveLog);
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TGLT2Reader::StartHelp);
-
-    a.Hints = {
-        {a.EditCounter, "htEditCounter", QStringLiteral("Редактировать список приборов")},
-        {a.DelPer, "htDelPer", QStringLiteral("Удалить данные до даты")},
-        {a.StartReport, "htStartReport", QStringLiteral("Сформировать отчет")},
-        {a.ExcelStartReport, nullptr, QStringLiteral("Формировать отчет Excel по всем приборам")},
-        {a.ExcelFormEdit, nullptr, QStringLiteral("Редактировать форму отчета")},
-        {a.Password, nullptr, QStringLiteral("Установка пароля администратора")},
-        {a.ReadCounter, "htReadCounter", QStringLiteral("Получить данные по текущему прибору")},
-        {a.ReadAllCounters, "htReadCounters", QStringLiteral("Получить данные по всем приборам")},
-        {a.SetAllTime, "htSetAllTime", QStringLiteral("Установить интервал чтения для всех приборов")},
-        {a.WriteCounter, "htWriteConfig", QStringLiteral("Запись конфигурации")},
-        {a.StopRead, "htStopRead", QStringLiteral("Остановить чтение прибора")},
-        {a.ModemOpt, "htModemOpt", QStringLiteral("Настройка модемов")},
-        {a.FTPConfig, nullptr, QStringLiteral("FTP")},
-        {a.StartOptions, "htStartOptions", QStringLiteral("Настройки")},
-        {a.StartHelp, "htHelp", QStringLiteral("Помощь")},
-        {a.AboutProgramm, "htAbout", QStringLiteral("О программе")},
-    };
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { OpenHelp(QStringLiteral("main-window.html")); });
 }
 
 void TGLT2Reader::CreateLayout()
@@ -215,8 +197,13 @@ void TGLT2Reader::CreateLayout()
     FTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTabs, &QTabWidget::currentChanged, this, &TGLT2Reader::TabActivated);
     connect(FTabs->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // The tab right-clicked, which need not be the active one.
+        const int tab = FTabs->tabBar()->tabAt(at);
+        if (tab < 0)
+            return;
         QMenu menu;
-        connect(menu.addAction(QStringLiteral("Close")), &QAction::triggered, this, &TGLT2Reader::CloseTab);
+        connect(menu.addAction(Tr("mfCloseTab", QStringLiteral("Закрыть"))), &QAction::triggered, this,
+                [this, tab] { CloseTab(tab); });
         menu.exec(FTabs->tabBar()->mapToGlobal(at));
     });
 
@@ -264,18 +251,43 @@ void TGLT2Reader::CreateLayout()
     statusBar()->addWidget(third);
 }
 
+namespace {
+
+void SetHint(QAction *action, const QString &text)
+{
+    action->setText(text);
+    action->setToolTip(text);
+}
+
+} // namespace
+
 void TGLT2Reader::ApplyTexts()
 {
+    InstallQtTranslations(InterfaceLanguageCode());   // Qt's own buttons and dialogs
     setWindowTitle(Tr("mfCaption", QStringLiteral("Программа сбора и обработки показаний счётчиков НИВАР УЧЁТ")));
-    for (const TMainActions::THint &hint : FActions->Hints) {
-        const QString text = hint.Key ? Lang().Get(QLatin1String(hint.Key), hint.Default) : hint.Default;
-        hint.Action->setText(text);
-        hint.Action->setToolTip(text);
-    }
+    TMainActions &a = *FActions;
+    SetHint(a.EditCounter, Tr("htEditCounter", QStringLiteral("Редактировать список приборов")));
+    SetHint(a.DelPer, Tr("htDelPer", QStringLiteral("Удалить данные до даты")));
+    SetHint(a.StartReport, Tr("htStartReport", QStringLiteral("Сформировать отчет")));
+    SetHint(a.ExcelStartReport, Tr("htExcelReport", QStringLiteral("Формировать отчет Excel по всем приборам")));
+    SetHint(a.ExcelFormEdit, Tr("htExcelFormEdit", QStringLiteral("Редактировать форму отчета")));
+    SetHint(a.Password, Tr("htAdminPassword", QStringLiteral("Установка пароля администратора")));
+    SetHint(a.ReadCounter, Tr("htReadCounter", QStringLiteral("Получить данные по текущему прибору")));
+    SetHint(a.ReadAllCounters, Tr("htReadCounters", QStringLiteral("Получить данные по всем приборам")));
+    SetHint(a.SetAllTime, Tr("htSetAllTime", QStringLiteral("Установить интервал чтения для всех приборов")));
+    SetHint(a.WriteCounter, Tr("htWriteConfig", QStringLiteral("Запись конфигурации")));
+    SetHint(a.StopRead, Tr("htStopRead", QStringLiteral("Остановить чтение прибора")));
+    SetHint(a.ModemOpt, Tr("htModemOpt", QStringLiteral("Настройка модемов")));
+    SetHint(a.FTPConfig, Tr("htFTPConfig", QStringLiteral("Рассылка отчетов по FTP")));
+    SetHint(a.StartOptions, Tr("htStartOptions", QStringLiteral("Настройки")));
+    SetHint(a.StartHelp, Tr("htHelp", QStringLiteral("Помощь")));
+    SetHint(a.AboutProgramm, Tr("htAbout", QStringLiteral("О программе")));
     FLanguageButton->setToolTip(Tr("htLan", QStringLiteral("Установить язык интерфейса")));
-    FActions->ClearLog->setToolTip(Tr("htClearLog", QStringLiteral("Очистить лог")));
-    FActions->SaveLog->setToolTip(Tr("htSaveLog", QStringLiteral("Сохранить лог о сеансе работы")));
+    a.ClearLog->setToolTip(Tr("htClearLog", QStringLiteral("Очистить лог")));
+    a.SaveLog->setToolTip(Tr("htSaveLog", QStringLiteral("Сохранить лог о сеансе работы")));
     FOptionTree->ApplyTexts();
+    if (FOption)
+        FOption->ApplyTexts();
     for (int i = 0; i < FTabs->count(); ++i)
         if (auto *view = dynamic_cast<TAbstructCounterForm *>(FTabs->widget(i)))
             view->ApplyTexts();

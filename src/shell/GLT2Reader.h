@@ -74,11 +74,14 @@ public:
     // The schedule dialog for the checked meters, or for all when none is.
     void SetAllTime();
     void StartOptions();
+    // After "Применить" in the settings: the open views follow.
+    void SettingsApplied();
     void SelectLanguage(const QString &name);
     void StartHelp();
     void ClearLog();
     void SaveLog();
-    void CloseTab();
+    // Closes a tab with its view.
+    void CloseTab(int index);
     // Opens (or activates) the tab of a meter; answers its view, or none
     // for a group or a kind without a view.
     TAbstructCounterForm *OpenTab(const PCounterData &record);

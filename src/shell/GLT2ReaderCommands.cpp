@@ -10,7 +10,6 @@
 #include "core/ReadingActive.h"
 #include "core/ReadQueue.h"
 #include "core/Settings.h"
-#include "shell/HelpFile.h"
 #include "shell/HierarchyTree.h"
 #include "shell/IntervalDialog.h"
 #include "shell/LanguageMenu.h"
@@ -19,6 +18,7 @@
 #include "shell/OptionsWindow.h"
 #include "shell/OptionTree.h"
 #include "views/CounterForm.h"
+#include "views/ViewHelp.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -79,10 +79,9 @@ TAbstructCounterForm *TGLT2Reader::OpenTab(const PCounterData &record)
     return view;
 }
 
-void TGLT2Reader::CloseTab()
+void TGLT2Reader::CloseTab(int index)
 {
-    if (QWidget *view = FTabs->currentWidget())
-        delete view;
+    delete FTabs->widget(index);
 }
 
 void TGLT2Reader::TabActivated(int index)
@@ -173,7 +172,8 @@ void TGLT2Reader::ReadAllCounters()
         return;   // without a database there is neither a reader nor a meter
     for (const PCounterData &meter : meters) {
         FIntervalTimer->AddCounter(meter->ID);
-        Log().Add(QStringLiteral("Прибор %1 [%2] добавлен в очередь получения данных").arg(meter->name, meter->number));
+        Log().Add(Tr("hmQueued", QStringLiteral("Прибор %1 [%2] добавлен в очередь получения данных"))
+                      .arg(meter->name, meter->number));
     }
     FIntervalTimer->StartRead();
 }
@@ -192,9 +192,14 @@ void TGLT2Reader::SetAllTime()
 
 void TGLT2Reader::StartOptions()
 {
-    if (!FOption)
-        return;
-    FOption->Execute();
+    if (FOption)
+        FOption->Execute();
+}
+
+// Open grids follow every "Применить" at once: the captions follow the units
+// and the differences the new order of the rows.
+void TGLT2Reader::SettingsApplied()
+{
     for (int i = 0; i < FTabs->count(); ++i)
         if (auto *view = dynamic_cast<TAbstructCounterForm *>(FTabs->widget(i)))
             view->RenameColumns();
@@ -208,7 +213,7 @@ void TGLT2Reader::SelectLanguage(const QString &name)
 
 void TGLT2Reader::StartHelp()
 {
-    OpenHelpFile();
+    OpenHelp(QStringLiteral("index.html"));
 }
 
 void TGLT2Reader::MinuteClock()

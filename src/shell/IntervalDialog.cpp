@@ -1,6 +1,8 @@
 #include "shell/IntervalDialog.h"
 
+#include "core/LanguageManager.h"
 #include "services/IntervalSchedule.h"
+#include "views/DialogSize.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,22 +32,22 @@ void KeepInRange(QLineEdit *box, int max)
 
 QStringList PeriodNames()
 {
-    QStringList names{QStringLiteral("Ежедневно"), QStringLiteral("Каждые")};
+    QStringList names{Tr("itDaily", QStringLiteral("Ежедневно")), Tr("itEvery", QStringLiteral("Каждые"))};
     for (int day = 1; day <= 31; ++day)
-        names << QStringLiteral("%1-го числа").arg(day);
+        names << Tr("itDayOfMonth", QStringLiteral("%1-го числа")).arg(day);
     return names;
 }
 
 } // namespace
 
 TotInterval::TotInterval(TCounterDB &db, const QList<qint64> &counterIds, QWidget *parent)
-    : QDialog(parent), cbEnabled(new QCheckBox(QStringLiteral("Читать по расписанию"))), cbPeriod(new QComboBox),
-      lAt(new QLabel(QStringLiteral("в"))), lHour(new QLabel(QStringLiteral("час"))),
-      eHour(new QLineEdit(QStringLiteral("8"))), eMinute(new QLineEdit(QStringLiteral("0"))),
-      bOk(new QPushButton(QStringLiteral("ОК"))), bCancel(new QPushButton(QStringLiteral("Отмена"))), FDataBase(db),
-      FCounterIds(counterIds)
+    : QDialog(parent), cbEnabled(new QCheckBox(Tr("itScheduled", QStringLiteral("Читать по расписанию")))),
+      cbPeriod(new QComboBox), lAt(new QLabel(Tr("itAt", QStringLiteral("в")))),
+      lHour(new QLabel(Tr("itHour", QStringLiteral("час")))), eHour(new QLineEdit(QStringLiteral("8"))),
+      eMinute(new QLineEdit(QStringLiteral("0"))), bOk(new QPushButton(Tr("btOk", QStringLiteral("ОК")))),
+      bCancel(new QPushButton(Tr("btCancel", QStringLiteral("Отмена")))), FDataBase(db), FCounterIds(counterIds)
 {
-    setWindowTitle(QStringLiteral("Задать интервал чтения прибора"));
+    setWindowTitle(Tr("itCaption", QStringLiteral("Задать интервал чтения прибора")));
     cbPeriod->addItems(PeriodNames());
     KeepInRange(eHour, 23);
     KeepInRange(eMinute, 59);
@@ -58,7 +60,7 @@ TotInterval::TotInterval(TCounterDB &db, const QList<qint64> &counterIds, QWidge
     when->addWidget(eHour);
     when->addWidget(lHour);
     when->addWidget(eMinute);
-    when->addWidget(new QLabel(QStringLiteral("мин")));
+    when->addWidget(new QLabel(Tr("itMinute", QStringLiteral("мин"))));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bOk);
@@ -78,6 +80,7 @@ TotInterval::TotInterval(TCounterDB &db, const QList<qint64> &counterIds, QWidge
     }
     PeriodChanged(cbPeriod->currentIndex());
     UpdateEnabled();
+    FitToContents(this);
 
     connect(cbEnabled, &QCheckBox::clicked, this, &TotInterval::EnabledClicked);
     connect(cbPeriod, &QComboBox::currentIndexChanged, this, &TotInterval::PeriodChanged);

@@ -38,15 +38,20 @@ QIcon PenPicture(int width)
 TLineStylesPage::TLineStylesPage(TCounterDB &db, QWidget *parent)
     : QWidget(parent), FDataBase(db), FTable(new QTableWidget(0, 3))
 {
-    FTable->setHorizontalHeaderLabels({Tr("hcOptionParam", QStringLiteral("Параметр")),
-                                       Tr("hcOptionColor", QStringLiteral("Цвет линии")),
-                                       Tr("hcOptionWidth", QStringLiteral("Толщина линии"))});
+    ApplyTexts();
     FTable->horizontalHeader()->setSectionResizeMode(ColParam, QHeaderView::Stretch);
     FTable->verticalHeader()->hide();
     FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTable->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(FTable, &QTableWidget::cellDoubleClicked, this, &TLineStylesPage::ChooseColor);
     (new QVBoxLayout(this))->addWidget(FTable);
+}
+
+void TLineStylesPage::ApplyTexts()
+{
+    FTable->setHorizontalHeaderLabels({Tr("hcOptionParam", QStringLiteral("Параметр")),
+                                       Tr("hcOptionColor", QStringLiteral("Цвет линии")),
+                                       Tr("hcOptionWidth", QStringLiteral("Толщина линии"))});
 }
 
 QString TLineStylesPage::RowName(const TLineStyle &style)

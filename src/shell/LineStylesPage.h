@@ -14,6 +14,8 @@ public:
     explicit TLineStylesPage(TCounterDB &db, QWidget *parent = nullptr);
 
     void Load();
+    // The column headers in the current language.
+    void ApplyTexts();
     // Changes of one row, as the colour dialog and the width list make them.
     void SetColor(int row, const QColor &colour);
     void SetWidth(int row, int penWidth);   // 1..5

@@ -38,10 +38,8 @@ TOptionTree::TOptionTree(QWidget *parent)
 void TOptionTree::ApplyTexts()
 {
     optionTree->setHeaderLabels({Tr("mfParam", QStringLiteral("Параметр")), Tr("mfValue", QStringLiteral("Значение"))});
-    for (int i = 0; i < optionTree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = optionTree->topLevelItem(i);
-        row->setText(0, OptionName(IndexOf(row)));
-    }
+    // The model's name and the named values (parity, line type …) change too.
+    Build(FRecord);
 }
 
 void TOptionTree::Build(const PCounterData &record)

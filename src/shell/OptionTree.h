@@ -29,7 +29,7 @@ public:
 
     // Shows the rows of a meter; a group (or none) clears the list.
     void Build(const PCounterData &record);
-    // Column headers and parameter names in the current language.
+    // Column headers, parameter names and values in the current language.
     void ApplyTexts();
 
     QTreeWidget *List() const { return optionTree; }

@@ -3,9 +3,12 @@
 #include "core/LanguageManager.h"
 #include "core/LineNames.h"
 #include "core/LogThread.h"
-#include "shell/HelpFile.h"
+#include "core/TableKinds.h"
+#include "services/CounterOptions.h"
 #include "shell/LineStylesPage.h"
 #include "storage/SettingsStore.h"
+#include "views/DialogSize.h"
+#include "views/ViewHelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,40 +28,70 @@
 
 namespace {
 
-QComboBox *Choice(const QStringList &names)
+// The names of a list in the current language, its choice kept.
+void Rename(QComboBox *box, const QStringList &names)
+{
+    for (int i = 0; i < names.size() && i < box->count(); ++i)
+        box->setItemText(i, names[i]);
+}
+
+} // namespace
+
+QLabel *TOption::Label(const char *key, const QString &def)
+{
+    auto *label = new QLabel;
+    FTexts.Add(label, &QLabel::setText, key, def);
+    return label;
+}
+
+QGroupBox *TOption::Group(const char *key, const QString &def)
+{
+    auto *group = new QGroupBox;
+    FTexts.Add(group, &QGroupBox::setTitle, key, def);
+    return group;
+}
+
+// A list whose names are looked up again at a language switch.
+QComboBox *TOption::Choice(const std::function<QStringList()> &names)
 {
     auto *box = new QComboBox;
-    box->addItems(names);
+    box->addItems(names());
+    FTexts.Add([box, names] { Rename(box, names()); });
     return box;
 }
 
 // A number box followed by a word ("знаков", "записей").
-QWidget *WithSuffix(QWidget *box, const QString &suffix)
+QWidget *TOption::WithSuffix(QWidget *box, const char *key, const QString &def)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
-    layout->addWidget(new QLabel(suffix));
+    layout->addWidget(Label(key, def));
     layout->addStretch();
     return row;
 }
 
-} // namespace
-
 TOption::TOption(TCounterDB &db, QWidget *parent)
-    : QDialog(parent), FDataBase(db), FPages(new QTreeWidget), FStack(new QStackedWidget),
-      FApply(new QPushButton(Tr("btApply", QStringLiteral("Применить")))), FLines(new TLineStylesPage(db))
+    : QDialog(parent), FDataBase(db), FPages(new QTreeWidget), FStack(new QStackedWidget), FApply(new QPushButton),
+      FLines(new TLineStylesPage(db))
 {
-    setWindowTitle(Tr("opCaption", QStringLiteral("Настройки ")));
+    FTexts.Add(this, &QWidget::setWindowTitle, "opCaption", QStringLiteral("Настройки "));
     FPages->setHeaderHidden(true);
-    FPages->setFixedWidth(220);
-    const QStringList titles{Tr("opUnits", QStringLiteral("Единицы измерения, сортировка")),
-                             Tr("opParametrs", QStringLiteral("Параметры ГЛТ-2")),
-                             Tr("opValues", QStringLiteral("Значения поумолчанию")),
-                             QStringLiteral("Цвета линий графиков")};
-    for (const QString &title : titles)
-        FPages->addTopLevelItem(new QTreeWidgetItem(QStringList{title}));
+    FPages->setRootIsDecorated(false);
+    for (int page = 0; page < 4; ++page)
+        FPages->addTopLevelItem(new QTreeWidgetItem);
+    FTexts.Add([this] {
+        const QStringList titles{Tr("opUnits", QStringLiteral("Единицы измерения, сортировка")),
+                                 Tr("opParametrs", QStringLiteral("Параметры ГЛТ-2")),
+                                 Tr("opValues", QStringLiteral("Значения поумолчанию")),
+                                 Tr("opLineColors", QStringLiteral("Цвета линий графиков"))};
+        for (int page = 0; page < titles.size(); ++page)
+            FPages->topLevelItem(page)->setText(0, titles[page]);
+        // The list is as wide as its longest title.
+        const QAbstractItemView *list = FPages;   // the tree keeps the measure protected
+        FPages->setFixedWidth(list->sizeHintForColumn(0) + 2 * FPages->frameWidth() + 8);
+    });
     FStack->addWidget(UnitsPage());
     FStack->addWidget(ReadingPage());
     FStack->addWidget(DefaultsPage());
@@ -68,10 +101,13 @@ TOption::TOption(TCounterDB &db, QWidget *parent)
     });
     FPages->setCurrentItem(FPages->topLevelItem(0));
 
-    auto *close = new QPushButton(Tr("btClose", QStringLiteral("Закрыть")));
+    auto *close = new QPushButton;
+    FTexts.Add(FApply, &QAbstractButton::setText, "btApply", QStringLiteral("Применить"));
+    FTexts.Add(close, &QAbstractButton::setText, "btClose", QStringLiteral("Закрыть"));
     connect(FApply, &QPushButton::clicked, this, &TOption::Apply);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &OpenHelpFile);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { OpenHelp(QStringLiteral("settings.html")); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -84,13 +120,21 @@ TOption::TOption(TCounterDB &db, QWidget *parent)
     layout->addLayout(pages, 1);
     layout->addLayout(buttons);
     resize(760, 460);
+    FitToContents(this);
+}
+
+void TOption::ApplyTexts()
+{
+    FTexts.Apply();
+    FLines->ApplyTexts();
+    FitToContents(this);
 }
 
 QWidget *TOption::UnitsPage()
 {
-    FEnergy = Choice(EnergyUnitNames());
+    FEnergy = Choice(EnergyUnitNames);
     FEnergy->setObjectName(QStringLiteral("energy"));
-    FTime = Choice(TimeUnitNames());
+    FTime = Choice(TimeUnitNames);
     FTime->setObjectName(QStringLiteral("time"));
     FRound = new QSpinBox;
     FRound->setObjectName(QStringLiteral("round"));
@@ -98,21 +142,22 @@ QWidget *TOption::UnitsPage()
     FRoundE = new QSpinBox;
     FRoundE->setObjectName(QStringLiteral("roundE"));
     FRoundE->setRange(0, 5);
-    const QString signs = Tr("opRoundToSigns", QStringLiteral("знаков"));
-    auto *units = new QGroupBox(QStringLiteral("Единицы измерения"));
+    QGroupBox *units = Group("opUnitsGroup", QStringLiteral("Единицы измерения"));
     auto *unitsForm = new QFormLayout(units);
-    unitsForm->addRow(Tr("opEnergy", QStringLiteral("Энергия")), FEnergy);
-    unitsForm->addRow(Tr("opWorkTime", QStringLiteral("Расход воды")), FTime);
-    unitsForm->addRow(Tr("opRoundTo", QStringLiteral("Округлять до")), WithSuffix(FRound, signs));
-    unitsForm->addRow(QStringLiteral("Округлять E,V,M,P до"), WithSuffix(FRoundE, signs));
+    unitsForm->addRow(Label("opEnergy", QStringLiteral("Энергия")), FEnergy);
+    unitsForm->addRow(Label("opWorkTime", QStringLiteral("Расход воды")), FTime);
+    unitsForm->addRow(Label("opRoundTo", QStringLiteral("Округлять до")), WithSuffix(FRound, "opRoundToSigns", QStringLiteral("знаков")));
+    unitsForm->addRow(Label("opRoundToEVMP", QStringLiteral("Округлять E,V,M,P до")),
+                      WithSuffix(FRoundE, "opRoundToSigns", QStringLiteral("знаков")));
 
     FNewestFirst = new QRadioButton(QStringLiteral("31 -> 1"));
     FNewestFirst->setObjectName(QStringLiteral("newestFirst"));
     FOldestFirst = new QRadioButton(QStringLiteral("1 -> 31"));
     FOldestFirst->setObjectName(QStringLiteral("oldestFirst"));
-    FRealCalc = new QCheckBox(QStringLiteral("Расчет день в день"));
+    FRealCalc = new QCheckBox;
     FRealCalc->setObjectName(QStringLiteral("realCalc"));
-    auto *sorting = new QGroupBox(QStringLiteral("Сортировка дат"));
+    FTexts.Add(FRealCalc, &QAbstractButton::setText, "opRealCalc", QStringLiteral("Расчет день в день"));
+    QGroupBox *sorting = Group("opSortDates", QStringLiteral("Сортировка дат"));
     auto *sortingLayout = new QVBoxLayout(sorting);
     sortingLayout->addWidget(FNewestFirst);
     sortingLayout->addWidget(FOldestFirst);
@@ -120,13 +165,13 @@ QWidget *TOption::UnitsPage()
 
     FKeldPort = new QLineEdit;
     FKeldPort->setObjectName(QStringLiteral("keldPort"));
-    auto *keld = new QGroupBox(QStringLiteral("Настройки КЕЛД-030"));
-    auto *keldForm = new QFormLayout(keld);
-    keldForm->addRow(QStringLiteral("IP порт "), FKeldPort);
+    QGroupBox *keld = Group("opKeld030", QStringLiteral("Настройки КЕЛД-030"));
+    (new QFormLayout(keld))->addRow(Label("opKeldPort", QStringLiteral("IP порт ")), FKeldPort);
 
-    FFullLog = new QCheckBox(QStringLiteral("Логировать протокол"));
+    FFullLog = new QCheckBox;
     FFullLog->setObjectName(QStringLiteral("fullLog"));
-    auto *logging = new QGroupBox(QStringLiteral("Логирование"));
+    FTexts.Add(FFullLog, &QAbstractButton::setText, "opFullLog", QStringLiteral("Логировать протокол"));
+    QGroupBox *logging = Group("opLogging", QStringLiteral("Логирование"));
     (new QVBoxLayout(logging))->addWidget(FFullLog);
 
     connect(FEnergy, &QComboBox::currentIndexChanged, this, [this](int i) { FOpt.EType = TEType(i); Changed(); });
@@ -140,8 +185,7 @@ QWidget *TOption::UnitsPage()
 
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    for (QWidget *group : {static_cast<QWidget *>(units), static_cast<QWidget *>(sorting),
-                           static_cast<QWidget *>(keld), static_cast<QWidget *>(logging)})
+    for (QGroupBox *group : {units, sorting, keld, logging})
         layout->addWidget(group);
     layout->addStretch();
     return page;
@@ -149,13 +193,11 @@ QWidget *TOption::UnitsPage()
 
 QWidget *TOption::ReadingPage()
 {
-    auto *reading = new QGroupBox(Tr("opReadData", QStringLiteral("Чтение данных")));
+    QGroupBox *reading = Group("opReadData", QStringLiteral("Чтение данных"));
     auto *readingLayout = new QVBoxLayout(reading);
-    const QStringList kinds{Tr("cwTAB1", QStringLiteral("Текущие данные")), Tr("cwTAB2", QStringLiteral("Дневные данные")),
-                            Tr("cwTAB3", QStringLiteral("Почасовые данные")), Tr("cwTAB4", QStringLiteral("Дневные ошибки")),
-                            Tr("cwTAB5", QStringLiteral("Почасовые ошибки"))};
-    for (int bit = 0; bit < kinds.size(); ++bit) {
-        auto *box = new QCheckBox(kinds[bit]);
+    for (int bit = 0; bit < 5; ++bit) {
+        auto *box = new QCheckBox;
+        FTexts.Add([box, bit] { box->setText(TableCaption(bit + 1)); });
         box->setObjectName(QStringLiteral("read%1").arg(bit + 1));
         readingLayout->addWidget(box);
         FReads << box;
@@ -170,16 +212,19 @@ QWidget *TOption::ReadingPage()
     FDayLimit->setObjectName(QStringLiteral("dayLimit"));
     FHourLimit = new QLineEdit(QStringLiteral("2400"));
     FHourLimit->setObjectName(QStringLiteral("hourLimit"));
-    auto *limits = new QGroupBox(QStringLiteral("Ограничения"));
+    QGroupBox *limits = Group("opLimits", QStringLiteral("Ограничения"));
     auto *limitsForm = new QFormLayout(limits);
-    limitsForm->addRow(QStringLiteral("Суточные данные"), WithSuffix(FDayLimit, QStringLiteral("записей")));
-    limitsForm->addRow(QStringLiteral("Почасовые данные"), WithSuffix(FHourLimit, QStringLiteral("записей")));
+    limitsForm->addRow(Label("opDayLimit", QStringLiteral("Суточные данные")),
+                       WithSuffix(FDayLimit, "opRecords", QStringLiteral("записей")));
+    limitsForm->addRow(Label("opHourLimit", QStringLiteral("Почасовые данные")),
+                       WithSuffix(FHourLimit, "opRecords", QStringLiteral("записей")));
     connect(FDayLimit, &QLineEdit::textEdited, this, [this] { TakeNumber(FDayLimit, FGlt2.DayLimit); Changed(); });
     connect(FHourLimit, &QLineEdit::textEdited, this, [this] { TakeNumber(FHourLimit, FGlt2.HourLimit); Changed(); });
 
-    FMBus = new QCheckBox(QStringLiteral("Переключать на M-BUS"));
+    FMBus = new QCheckBox;
     FMBus->setObjectName(QStringLiteral("mbus"));
-    auto *protocol = new QGroupBox(QStringLiteral("Протокол"));
+    FTexts.Add(FMBus, &QAbstractButton::setText, "opSwitchToMBus", QStringLiteral("Переключать на M-BUS"));
+    QGroupBox *protocol = Group("opProtocol", QStringLiteral("Протокол"));
     (new QVBoxLayout(protocol))->addWidget(FMBus);
     connect(FMBus, &QCheckBox::toggled, this, [this](bool on) { FGlt2.cMBUS = on; Changed(); });
 
@@ -196,17 +241,17 @@ QWidget *TOption::DefaultsPage()
 {
     FPort = new QComboBox;
     FPort->setObjectName(QStringLiteral("port"));
-    FParity = Choice(ParityNames());
+    FParity = Choice(ParityNames);
     FParity->setObjectName(QStringLiteral("parity"));
-    FDataBits = Choice(DataBitsNames());
+    FDataBits = Choice(DataBitsNames);
     FDataBits->setObjectName(QStringLiteral("dataBits"));
-    FStopBits = Choice(StopBitsNames());
+    FStopBits = Choice(StopBitsNames);
     FStopBits->setObjectName(QStringLiteral("stopBits"));
-    FBaudRate = Choice(BaudRateNames().mid(1));     // ordinals 1 to 15
+    FBaudRate = Choice([] { return BaudRateNames().mid(1); });   // ordinals 1 to 15
     FBaudRate->setObjectName(QStringLiteral("baudRate"));
-    FDtr = Choice(DtrNames().mid(0, 2));           // ordinals 0 and 1
+    FDtr = Choice([] { return DtrNames().mid(0, 2); });           // ordinals 0 and 1
     FDtr->setObjectName(QStringLiteral("dtr"));
-    FRts = Choice(RtsNames().mid(0, 2));
+    FRts = Choice([] { return RtsNames().mid(0, 2); });
     FRts->setObjectName(QStringLiteral("rts"));
     connect(FPort, &QComboBox::currentTextChanged, this, [this](const QString &port) { FGlt2.COMPort = port; Changed(); });
     connect(FParity, &QComboBox::currentIndexChanged, this, [this](int i) { FGlt2.parity = TParity(i); Changed(); });
@@ -218,13 +263,15 @@ QWidget *TOption::DefaultsPage()
 
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    form->addRow(Tr("optCOMPort", QStringLiteral("COM порт")), FPort);
-    form->addRow(Tr("optParity", QStringLiteral("Четность")), FParity);
-    form->addRow(Tr("optDataBits", QStringLiteral("Биты данных")), FDataBits);
-    form->addRow(Tr("optStopBits", QStringLiteral("Стоп биты")), FStopBits);
-    form->addRow(Tr("optBoudRate", QStringLiteral("Скорость передачи")), FBaudRate);
-    form->addRow(Tr("optDTR", QStringLiteral("Линия DTR")), FDtr);
-    form->addRow(Tr("optRTS", QStringLiteral("Линия RTS")), FRts);
+    // Labelled as the option tree names the same settings of a meter.
+    const std::pair<int, QComboBox *> rows[] = {{opCOMPort, FPort}, {opParity, FParity}, {opDataBits, FDataBits},
+                                                {opStopBits, FStopBits}, {opBoudRate, FBaudRate}, {opDTR, FDtr},
+                                                {opRTS, FRts}};
+    for (const auto &[option, control] : rows) {
+        auto *label = new QLabel;
+        FTexts.Add([label, option = option] { label->setText(OptionName(option)); });
+        form->addRow(label, control);
+    }
     return page;
 }
 
@@ -235,7 +282,7 @@ void TOption::TakeNumber(QLineEdit *box, T &value)
     bool ok = true;
     const qlonglong number = text.isEmpty() ? 0 : text.toLongLong(&ok);
     if (!ok || number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max()) {
-        Log().Add(QStringLiteral("\"%1\" не является допустимым целым числом").arg(text));
+        Log().Add(Tr("opNotInteger", QStringLiteral("\"%1\" не является допустимым целым числом")).arg(text));
         return;
     }
     value = T(number);
@@ -302,6 +349,8 @@ void TOption::Apply()
     StoreSettings(FDataBase);
     Log().SetFullLog(FOpt.FullLog);
     FApply->setEnabled(false);
+    if (OnApplied)
+        OnApplied();
 }
 
 void TOption::Execute()

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "core/Settings.h"
+#include "views/WindowTexts.h"
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -29,6 +34,11 @@ public:
     void Load();
     // Makes the working copies the program's settings and stores them.
     void Apply();
+    // Every text again, in the language now selected.
+    void ApplyTexts();
+
+    // Told after Apply, so that what shows the settings can follow.
+    std::function<void()> OnApplied;
 
     const TOpt &WorkingOpt() const { return FOpt; }
     const TGLT2Opt &WorkingGlt2Opt() const { return FGlt2; }
@@ -38,6 +48,11 @@ private:
     QWidget *UnitsPage();
     QWidget *ReadingPage();
     QWidget *DefaultsPage();
+    // Controls whose texts follow the language.
+    QLabel *Label(const char *key, const QString &def);
+    QGroupBox *Group(const char *key, const QString &def);
+    QComboBox *Choice(const std::function<QStringList()> &names);
+    QWidget *WithSuffix(QWidget *box, const char *key, const QString &def);
     void Fill();
     void Changed();
     // The number typed into a box: empty gives 0; a text that is no number
@@ -46,6 +61,7 @@ private:
     void TakeNumber(QLineEdit *box, T &value);
 
     TCounterDB &FDataBase;
+    TWindowTexts FTexts;
     TOpt FOpt;
     TGLT2Opt FGlt2;
     bool FFilling = false;

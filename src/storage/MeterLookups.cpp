@@ -1,5 +1,6 @@
 #include "storage/MeterLookups.h"
 
+#include "core/LanguageManager.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
 #include "storage/CounterDB.h"
@@ -66,14 +67,15 @@ QString GetIntervalText(TCounterDB &db, qint64 meterId)
 {
     TSelect q(db, QStringLiteral("SELECT PERIOD, PERIOD_H, PERIOD_M FROM INTERVALS WHERE CID=%1;").arg(meterId));
     if (q->Eof())
-        return QStringLiteral("Отсутствует");
+        return Tr("glNone", QStringLiteral("Отсутствует"));
     const int period = q->Fields(0).AsInteger();
     const int hour = q->Fields(1).AsInteger();
     const int minute = q->Fields(2).AsInteger();
     if (period == 1)
-        return QStringLiteral("Каждые ") + TwoDigits(minute) + QStringLiteral(" минут");
-    const QString day = period == 0 ? QStringLiteral("Ежедневно") : QString::number(period - 1) + QStringLiteral(" числа");
-    return day + QStringLiteral(" в ") + TwoDigits(hour) + u':' + TwoDigits(minute);
+        return Tr("itEveryMinutes", QStringLiteral("Каждые %1 минут")).arg(TwoDigits(minute));
+    const QString day = period == 0 ? Tr("itDaily", QStringLiteral("Ежедневно"))
+                                    : Tr("itDayNumber", QStringLiteral("%1 числа")).arg(period - 1);
+    return Tr("itDayAt", QStringLiteral("%1 в %2")).arg(day, TwoDigits(hour) + u':' + TwoDigits(minute));
 }
 
 QString GetReportName(TCounterDB &db, qint64 reportId)

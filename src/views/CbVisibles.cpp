@@ -3,22 +3,23 @@
 #include "core/ColumnCaption.h"
 #include "core/LanguageManager.h"
 #include "core/TableKinds.h"
-#include "storage/glt2/Glt2Tables.h"
+#include "views/DialogSize.h"
 #include "views/ViewHelp.h"
 
 #include <QCheckBox>
-#include <QPushButton>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kPerRow = 10;
-constexpr int kStep = 70;
-constexpr int kWidth = 700;
 
 } // namespace
 
-TcbVisibles::TcbVisibles(QWidget *parent) : QDialog(parent), Button1(new QPushButton(this))
+TcbVisibles::TcbVisibles(QWidget *parent)
+    : QDialog(parent), FGrid(new QGridLayout), Button1(new QPushButton)
 {
     setWindowTitle(Tr("cbCaption", QStringLiteral("Видимость колонок")));
     Button1->setText(Tr("btClose", QStringLiteral("Закрыть")));
@@ -27,9 +28,14 @@ TcbVisibles::TcbVisibles(QWidget *parent) : QDialog(parent), Button1(new QPushBu
     palette.setColor(QPalette::Window, QColor(225, 250, 228));
     setPalette(palette);
     setAutoFillBackground(true);
-    resize(470, 68);
+    FGrid->setHorizontalSpacing(12);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(FGrid);
+    layout->addStretch();
+    layout->addWidget(Button1, 0, Qt::AlignRight);
 }
 
+// Ten boxes to a row, each wide enough for its whole caption.
 void TcbVisibles::Build(TFieldInfoCollection &Fields)
 {
     Ffields = &Fields;
@@ -44,15 +50,12 @@ void TcbVisibles::Build(TFieldInfoCollection &Fields)
         }
         auto *box = new QCheckBox(GetColumnCaption(field.FRazr, field.FName, FTType, true, field.fType), this);
         box->setToolTip(GetColumnCaption(field.FRazr, field.FName, FTType, false, field.fType));
-        box->setGeometry((i % kPerRow) * kStep, (i / kPerRow) * 20 + 5, kStep, 17);
         box->setChecked(field.FVisible == 1);
         connect(box, &QCheckBox::clicked, this, [this, i](bool checked) { Ffields->Items(i).FVisible = checked ? 1 : 0; });
-        box->show();
+        FGrid->addWidget(box, i / kPerRow, i % kPerRow);
         FBoxes << box;
     }
-    setMinimumWidth(kWidth);
-    setMaximumWidth(kWidth);
-    resize(kWidth, (Fields.Count() / kPerRow) * 30 + 70);
+    FitToContents(this);
 }
 
 void TcbVisibles::Execute(TFieldInfoCollection &Fields)
@@ -64,15 +67,7 @@ void TcbVisibles::Execute(TFieldInfoCollection &Fields)
 void TcbVisibles::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1)
-        OpenViewHelp();
+        OpenHelp(QStringLiteral("meter-view.html#columns"));
     else
         QDialog::keyPressEvent(event);
-}
-
-void TcbVisibles::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    // Anchored to the lower right corner.
-    const QSize button = Button1->sizeHint();
-    Button1->setGeometry(width() - button.width() - 8, height() - button.height() - 8, button.width(), button.height());
 }

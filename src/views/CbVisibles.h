@@ -6,11 +6,13 @@
 #include <QList>
 
 class QCheckBox;
+class QGridLayout;
 class QPushButton;
 
 // Switches the columns of a view's data table on and off: one check box per
-// column description, ten to a row. A click changes FVisible of the caller's
-// description at once; saving and rebuilding the table is the caller's.
+// column description, ten to a row, each showing its whole caption. A click
+// changes FVisible of the caller's description at once; saving and
+// rebuilding the table is the caller's.
 class TcbVisibles : public QDialog {
 public:
     explicit TcbVisibles(QWidget *parent = nullptr);
@@ -29,10 +31,10 @@ public:
 protected:
     // F1, from the dialog or any box, opens the help.
     void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     TFieldInfoCollection *Ffields = nullptr;
     QList<QCheckBox *> FBoxes;
+    QGridLayout *FGrid;
     QPushButton *Button1;
 };

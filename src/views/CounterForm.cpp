@@ -11,12 +11,10 @@
 #include <QUrl>
 
 TAbstructCounterForm::TAbstructCounterForm(QWidget *parent)
-    : QWidget(parent), read(new QLabel(this)), pOff(StatePicture(QStringLiteral("OFF"))),
-      pOn(StatePicture(QStringLiteral("ON"))), pOnRead(StatePicture(QStringLiteral("ONREAD"))),
-      pOnError(StatePicture(QStringLiteral("ONERROR"))), pOnWrite(StatePicture(QStringLiteral("ONWRITE"))),
-      readTimer(new QTimer(this))
+    : QWidget(parent), read(new QLabel(this)), readTimer(new QTimer(this))
 {
     read->setFixedSize(180, 63);
+    LoadPictures();
     ShowPicture(pOff);
     readTimer->setInterval(500);
     connect(readTimer, &QTimer::timeout, this, &TAbstructCounterForm::BlinkStep);
@@ -30,9 +28,26 @@ QPixmap TAbstructCounterForm::Picture() const
     return read->pixmap();
 }
 
+void TAbstructCounterForm::LoadPictures()
+{
+    pOff = StatePicture(QStringLiteral("OFF"));
+    pOn = StatePicture(QStringLiteral("ON"));
+    pOnRead = StatePicture(QStringLiteral("ONREAD"));
+    pOnError = StatePicture(QStringLiteral("ONERROR"));
+    pOnWrite = StatePicture(QStringLiteral("ONWRITE"));
+}
+
 void TAbstructCounterForm::ShowPicture(const QPixmap &picture)
 {
+    FShown = &picture;
     read->setPixmap(picture);
+}
+
+// The pictures carry captions: the one shown is drawn again in the new language.
+void TAbstructCounterForm::ApplyTexts()
+{
+    LoadPictures();
+    ShowPicture(*FShown);
 }
 
 void TAbstructCounterForm::StartBlink(int kind)

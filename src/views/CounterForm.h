@@ -42,10 +42,11 @@ public:
     virtual void StopRead() = 0;
     // Deletes the meter's stored readings older than the day of delDate.
     virtual void DelData(const QDateTime &delDate);
-    // The units of the settings changed: captions follow.
+    // The settings were applied: captions, units and the order of the rows follow.
     virtual void RenameColumns() {}
-    // The interface language changed: every text is looked up again.
-    virtual void ApplyTexts() {}
+    // The interface language changed: every text is looked up again. Views
+    // call the base first, which redraws the state picture.
+    virtual void ApplyTexts();
     // Writes what the view shows into an HTML page and opens it; unitMode
     // picks the volume/mass naming of the captions (0 V→M, 1 M→V).
     virtual void GenerateHTMLReport(int EdSchType) { Q_UNUSED(EdSchType); }
@@ -58,12 +59,16 @@ protected:
     void StartBlink(int kind);
     // Ends it and shows pOff, or pOnError after a failed exchange.
     void StopBlink(bool failed = false);
+    // picture is one of the five below.
     void ShowPicture(const QPixmap &picture);
     // The blink step, every 500 ms while an exchange runs.
     void BlinkStep();
+    // The five pictures in the current language.
+    void LoadPictures();
 
     QLabel *read;
     QPixmap pOff, pOn, pOnRead, pOnError, pOnWrite;
+    const QPixmap *FShown = &pOff;
     QTimer *readTimer;
     quint16 FOffOn = 1;
     quint16 FOffOnReal = 0;

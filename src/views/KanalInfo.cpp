@@ -1,7 +1,9 @@
 #include "views/KanalInfo.h"
 
+#include "core/LanguageManager.h"
 #include "storage/CounterParams.h"
 #include "views/ColorButton.h"
+#include "views/DialogSize.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -13,12 +15,12 @@
 
 TkanalInfo::TkanalInfo(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Настройка видимости каналов в отчета"));
+    setWindowTitle(Tr("kiCaption", QStringLiteral("Настройка видимости каналов в отчета")));
     auto *panel = new QFrame;
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto *grid = new QGridLayout(panel);
     for (int n = 0; n < kChannels; ++n) {
-        knl[n] = new QCheckBox(QStringLiteral("Канал %1").arg(n + 1));
+        knl[n] = new QCheckBox(Tr("kiChannel", QStringLiteral("Канал %1")).arg(n + 1));
         knl[n]->setLayoutDirection(Qt::RightToLeft);   // the text left of the box
         knlN[n] = new QLineEdit;
         knlN[n]->setMaxLength(100);
@@ -32,8 +34,8 @@ TkanalInfo::TkanalInfo(QWidget *parent) : QDialog(parent)
         grid->addWidget(knlN[n], n, 1);
         grid->addWidget(clr[n], n, 2);
     }
-    auto *ok = new QPushButton(QStringLiteral("Ok"));
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"));
+    auto *ok = new QPushButton(Tr("kiOk", QStringLiteral("Ok")));
+    auto *cancel = new QPushButton(Tr("btCancel", QStringLiteral("Отмена")));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TkanalInfo::Ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -45,6 +47,7 @@ TkanalInfo::TkanalInfo(QWidget *parent) : QDialog(parent)
     layout->addWidget(panel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    FitToContents(this);
 }
 
 void TkanalInfo::Execute(TCounterDB &DataBase, qint64 CID)

@@ -1,6 +1,7 @@
 #include "views/PeriodBox.h"
 
 #include "core/LanguageManager.h"
+#include "core/ProgramLocale.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -59,6 +60,9 @@ void TPeriodBox::ApplyTexts(const char *titleKey, const QString &title)
     setTitle(Tr(titleKey, title));
     FFromLabel->setText(Tr("cwFilterS", QStringLiteral("Выборка с:")));
     FToLabel->setText(Tr("cwFilterPO", QStringLiteral("по")));
+    // The calendars name months and days in the interface language.
+    for (QDateTimeEdit *picker : {FFrom, FTo})
+        picker->setLocale(InterfaceLocale());
 }
 
 void TPeriodBox::Changed()

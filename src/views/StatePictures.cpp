@@ -1,5 +1,7 @@
 #include "views/StatePictures.h"
 
+#include "core/LanguageManager.h"
+
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,18 +13,19 @@ namespace {
 struct TLook {
     QColor Led;
     bool Lit;
-    const char *Caption;
-    int Arrow;   // -1 data coming in, +1 going out, 0 none
+    const char *Key;       // of the caption
+    const char *Caption;   // its default
+    int Arrow;             // -1 data coming in, +1 going out, 0 none
 };
 
 const QHash<QString, TLook> &Looks()
 {
     static const QHash<QString, TLook> looks = {
-        {QStringLiteral("OFF"), {QColor(0x70, 0x74, 0x78), false, "НЕТ СВЯЗИ", 0}},
-        {QStringLiteral("ON"), {QColor(0x2E, 0xB8, 0x4A), true, "СВЯЗЬ", 0}},
-        {QStringLiteral("ONREAD"), {QColor(0x54, 0xE0, 0x6E), true, "ЧТЕНИЕ", -1}},
-        {QStringLiteral("ONWRITE"), {QColor(0xF0, 0xA8, 0x20), true, "ЗАПИСЬ", +1}},
-        {QStringLiteral("ONERROR"), {QColor(0xE0, 0x3A, 0x30), true, "ОШИБКА", 0}},
+        {QStringLiteral("OFF"), {QColor(0x70, 0x74, 0x78), false, "cwStateOff", "НЕТ СВЯЗИ", 0}},
+        {QStringLiteral("ON"), {QColor(0x2E, 0xB8, 0x4A), true, "cwStateOn", "СВЯЗЬ", 0}},
+        {QStringLiteral("ONREAD"), {QColor(0x54, 0xE0, 0x6E), true, "cwStateRead", "ЧТЕНИЕ", -1}},
+        {QStringLiteral("ONWRITE"), {QColor(0xF0, 0xA8, 0x20), true, "cwStateWrite", "ЗАПИСЬ", +1}},
+        {QStringLiteral("ONERROR"), {QColor(0xE0, 0x3A, 0x30), true, "cwStateError", "ОШИБКА", 0}},
     };
     return looks;
 }
@@ -41,7 +44,7 @@ void DrawArrow(QPainter &p, int direction, const QColor &colour)
     p.drawPath(path);
 }
 
-QPixmap Draw(const TLook &look)
+QPixmap Draw(const TLook &look, const QString &caption)
 {
     QPixmap pixmap(180, 63);
     pixmap.fill(Qt::transparent);
@@ -81,7 +84,7 @@ QPixmap Draw(const TLook &look)
     font.setBold(true);
     p.setFont(font);
     p.setPen(look.Lit ? look.Led.lighter(130) : QColor(0xA8, 0xAC, 0xB0));
-    p.drawText(QRectF(82, 0, 94, 63), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(look.Caption));
+    p.drawText(QRectF(82, 0, 94, 63), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, caption);
     return pixmap;
 }
 
@@ -89,9 +92,12 @@ QPixmap Draw(const TLook &look)
 
 QPixmap StatePicture(const QString &name)
 {
-    static QHash<QString, QPixmap> drawn;
-    auto it = drawn.find(name);
+    static QHash<QString, QPixmap> drawn;   // by name and caption: one set per language
+    const TLook look = Looks().value(name, Looks().value(QStringLiteral("OFF")));
+    const QString caption = Lang().Get(QLatin1String(look.Key), QString::fromUtf8(look.Caption));
+    const QString key = name + u'\n' + caption;
+    auto it = drawn.find(key);
     if (it == drawn.end())
-        it = drawn.insert(name, Draw(Looks().value(name, Looks().value(QStringLiteral("OFF")))));
+        it = drawn.insert(key, Draw(look, caption));
     return *it;
 }

@@ -111,7 +111,8 @@ TEST_F(LanguageManagerTest, AFileThatCannotBeReadStopsTheScan)
 }
 
 // The English file shipped with the program translates every key the
-// program looks up with a literal key.
+// program looks up with a literal key: through Tr, through a helper that
+// takes a key and its default, or from a table of keys and Russian defaults.
 TEST(LanguageFiles, EnglishCoversEveryKeyInTheSources)
 {
     const QStringList english =
@@ -122,7 +123,9 @@ TEST(LanguageFiles, EnglishCoversEveryKeyInTheSources)
             translated.insert(line.section(u'=', 0, 0));
     EXPECT_TRUE(translated.contains(QStringLiteral("language")));
 
-    const QRegularExpression lookUp(QStringLiteral("\\bTr\\(\\s*\"([A-Za-z0-9_]+)\""));
+    const QRegularExpression lookUp(QStringLiteral("\\bTr\\(\\s*\"([A-Za-z0-9_]+)\"|"
+                                                   "\"([a-z]{2,4}[A-Z][A-Za-z0-9_]*)\",\\s*QStringLiteral\\(|"
+                                                   "\"([a-z]{2,4}[A-Z][A-Za-z0-9_]*)\",\\s*\"[^\"]*[\\x{0400}-\\x{04FF}]"));
     QStringList missing;
     QDirIterator it(QStringLiteral(NIVAR_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
@@ -131,7 +134,8 @@ TEST(LanguageFiles, EnglishCoversEveryKeyInTheSources)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString source = QString::fromUtf8(file.readAll());
         for (auto m = lookUp.globalMatch(source); m.hasNext();) {
-            const QString key = m.next().captured(1);
+            const QRegularExpressionMatch match = m.next();
+            const QString key = match.captured(match.lastCapturedIndex());
             if (!translated.contains(key))
                 missing << key + QStringLiteral(" (") + it.fileName() + u')';
         }

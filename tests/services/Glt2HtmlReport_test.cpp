@@ -9,7 +9,6 @@
 #include "support/TestSettings.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
@@ -85,9 +84,8 @@ TEST_F(Glt2HtmlTest, TheIdentityIsEscapedAndThePeriodLineFollowsTheFilter)
     FPage.From = QDate(2024, 3, 15);
     FPage.To = QDate(2024, 3, 16);
     lines = Lines();
-    const QLocale locale;
-    EXPECT_TRUE(lines.contains("Список данных за период с " + locale.toString(FPage.From, QLocale::ShortFormat) + " по "
-                               + locale.toString(FPage.To, QLocale::ShortFormat)));
+    // The program's own date form, whatever the system's locale.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Список данных за период с 15.03.2024 по 16.03.2024")));
 }
 
 TEST_F(Glt2HtmlTest, TheGridShowsVisibleColumnsByPositionAndDatesOneDayLater)

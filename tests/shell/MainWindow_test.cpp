@@ -9,8 +9,12 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -86,6 +90,20 @@ protected:
     }
     void Focus(const QString &text) { FWindow->Tree()->setCurrentIndex(Node(text)); }
     TRecordingView *CurrentView() { return dynamic_cast<TRecordingView *>(FWindow->Tabs()->currentWidget()); }
+    // Opens the menu of a tab as a right click does and picks an entry of it.
+    void RightClickTab(int tab, const QString &entry)
+    {
+        QTabBar *bar = FWindow->Tabs()->tabBar();
+        QTimer::singleShot(0, [entry] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction *action : menu->actions())
+                if (action->text() == entry)
+                    action->trigger();
+            menu->close();
+        });
+        emit bar->customContextMenuRequested(bar->tabRect(tab).center());
+    }
 };
 
 TEST_F(MainWindowTest, TheHierarchyLoadsSortsAndShowsItsNodes)
@@ -193,7 +211,9 @@ TEST_F(MainWindowTest, TabsOpenOncePerMeterAndFollowTheFocus)
     EXPECT_EQ(FWindow->Tabs()->count(), 2);
     EXPECT_TRUE(Logged(QStringLiteral("controller")));
 
-    FWindow->CloseTab();
+    // The tab menu closes the tab right-clicked, not the active one.
+    FWindow->Tabs()->setCurrentIndex(1);
+    RightClickTab(0, QStringLiteral("Закрыть"));
     EXPECT_EQ(FWindow->Tabs()->count(), 1);
     EXPECT_EQ(FWindow->Tabs()->tabText(0), QStringLiteral("second"));
 }

@@ -1,5 +1,7 @@
 // The program's own application object, so that its handler of escaping
-// exceptions is under test; texts come from the shipped language files.
+// exceptions and its formats are under test; texts come from the shipped
+// language files. The system's locale is the C one, as on a bare collector,
+// so that anything still following it shows.
 #include "core/LanguageManager.h"
 #include "shell/Application.h"
 
@@ -9,6 +11,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
     TApplication app(argc, argv);
     Lang().Create(QStringLiteral(NIVAR_SOURCE_DIR "/resources/language"));
     ::testing::InitGoogleTest(&argc, argv);

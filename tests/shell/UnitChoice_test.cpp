@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,8 +28,10 @@ TEST(UnitChoice, OffersBothNamingsPresetToTheSecond)
 {
     QStringList items;
     QString title;
+    int width = 0;
     const int chosen = Choose([&](QDialog &dialog) {
         title = dialog.windowTitle();
+        width = dialog.width();
         auto *units = dialog.findChild<QComboBox *>();
         for (int i = 0; i < units->count(); ++i)
             items << units->itemText(i);
@@ -36,6 +39,8 @@ TEST(UnitChoice, OffersBothNamingsPresetToTheSecond)
         dialog.findChild<QPushButton *>()->click();
     });
     EXPECT_EQ(title, QStringLiteral("Выбор единиц измерения"));
+    // Room for the whole title beside the frame's buttons.
+    EXPECT_GT(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
     EXPECT_EQ(items, (QStringList{QStringLiteral("V, м3 -> M, т"), QStringLiteral("M, т -> V, м3")}));
     EXPECT_EQ(chosen, 1);
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,21 +33,32 @@ TFieldInfoCollection Fields(int n)
     return fields;
 }
 
-TEST(CbVisibles, TenBoxesARowSizedByTheNumberOfDescriptions)
+// Row and column of a description's box in the dialog's grid.
+std::pair<int, int> Cell(TcbVisibles &dialog, int index)
+{
+    auto *grid = dialog.findChild<QGridLayout *>();
+    int row = -1, column = -1, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(dialog.Box(index)), &row, &column, &rows, &columns);
+    return {row, column};
+}
+
+TEST(CbVisibles, TenBoxesARowEachShowingItsWholeCaption)
 {
     TFieldInfoCollection fields = Fields(23);
     TcbVisibles dialog;
     dialog.FTType = 2;
     dialog.Build(fields);
-    EXPECT_EQ(dialog.size(), QSize(700, 130));
-    EXPECT_EQ(dialog.minimumWidth(), 700);
-    EXPECT_EQ(dialog.maximumWidth(), 700);
-    for (const auto &[index, at] : {std::pair{0, QPoint(0, 5)}, {9, QPoint(630, 5)}, {10, QPoint(0, 25)},
-                                    {19, QPoint(630, 25)}, {22, QPoint(140, 45)}}) {
+    // Rows of ten: 0–9, 10–19, 20–22.
+    for (const auto &[index, row, column] : {std::tuple{0, 0, 0}, {9, 0, 9}, {10, 1, 0}, {19, 1, 9}, {22, 2, 2}}) {
         ASSERT_NE(dialog.Box(index), nullptr) << index;
-        EXPECT_EQ(dialog.Box(index)->pos(), at) << index;
+        EXPECT_EQ(Cell(dialog, index), std::pair(row, column)) << index;
     }
     EXPECT_EQ(dialog.Box(23), nullptr);
+    for (int i = 0; i < 23; ++i) {
+        QCheckBox *box = dialog.Box(i);
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        EXPECT_LE(box->geometry().right(), dialog.width()) << box->text().toStdString();
+    }
     // V1 (index 4): the short caption, the unit in the tooltip.
     EXPECT_EQ(dialog.Box(4)->text(), QStringLiteral("V1 под.к1"));
     EXPECT_EQ(dialog.Box(4)->toolTip(), QStringLiteral("V1 под.к1, m3"));
@@ -64,7 +76,7 @@ TEST(CbVisibles, TheCurrentTableHasNoTrun2BoxAndKeepsItsPlace)
     dialog.Build(fields);
     EXPECT_EQ(dialog.Box(1), nullptr);
     EXPECT_EQ(dialog.findChildren<QCheckBox *>().size(), 3);
-    EXPECT_EQ(dialog.Box(2)->pos(), QPoint(140, 5));
+    EXPECT_EQ(Cell(dialog, 2), std::pair(0, 2));   // box 1's place stays empty
     for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
         box->click();
     EXPECT_EQ(fields.Items(1).FVisible, 0);
@@ -94,8 +106,8 @@ TEST(CbVisibles, AClickChangesTheCallersDescriptionAtOnce)
 
 TEST(CbVisibles, F1OnTheDialogOrABoxOpensTheHelp)
 {
-    int opened = 0;
-    SetViewHelp([&] { ++opened; });
+    QStringList opened;
+    const THelpOpener before = SetHelpOpener([&](const QString &page) { opened << page; });
     TFieldInfoCollection fields = Fields(2);
     TcbVisibles dialog;
     dialog.Build(fields);
@@ -104,8 +116,8 @@ TEST(CbVisibles, F1OnTheDialogOrABoxOpensTheHelp)
     QApplication::sendEvent(dialog.Box(1), &f1);
     QKeyEvent other(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     QApplication::sendEvent(&dialog, &other);
-    SetViewHelp(nullptr);
-    EXPECT_EQ(opened, 2);
+    SetHelpOpener(before);
+    EXPECT_EQ(opened, QStringList(2, QStringLiteral("meter-view.html#columns")));
 }
 
 // The channel dialog on meter 7 of a database file of its own.

@@ -8,20 +8,27 @@
 #include "views/glt2/Glt2WorkerForm.h"
 #include "views/PeriodBox.h"
 
+#include "support/FieldRows.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
 #include "support/TestSettings.h"
 
 #include <QAbstractItemModelTester>
+#include <QChart>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QCategoryAxis>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QRadioButton>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTableView>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -49,11 +56,7 @@ protected:
 
     void Describe(int kind, std::initializer_list<std::pair<int, int>> bitsAndCodes)
     {
-        int num = 0;
-        for (const auto &[bit, code] : bitsAndCodes)
-            FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO FIELDINFO (CID, FTYPE, NAME, NUM, WIDTH, VISIBLE, "
-                                                    "TABLETYPE, RAZR) VALUES (7, %1, '%2', %3, 70, 1, %4, %5);")
-                                         .arg(FieldBit(bit)).arg(Glt2FieldName(bit)).arg(++num).arg(kind).arg(code));
+        DescribeColumns(FFile.Db(), 7, kind, bitsAndCodes);
     }
     void Bind()
     {
@@ -116,8 +119,9 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     for (QLabel *label : FView.findChildren<QLabel *>())
         if (label->text().contains(QLatin1String(" = ")))
             labels << label->text();
-    const QString day = QLocale().toString(QDate(2024, 3, 14), QLocale::ShortFormat) + QStringLiteral("    ");
-    EXPECT_EQ(labels, (QStringList{day + "T1 - T2 = 0.00", day + "T3 - T4 = 0.00", "V1 - V2 = 7.50", "V3 - V4 = 0.00"}));
+    // The program's day form, whatever the locale (the test runs in C).
+    EXPECT_EQ(labels, (QStringList{"14.03.2024    T1 - T2 = 0.00", "14.03.2024    T3 - T4 = 0.00", "V1 - V2 = 7.50",
+                                   "V3 - V4 = 0.00"}));
 
     TTestSettings::Change([](TOpt &opt) { opt.SortMode = 2; });
     FView.LoadGridData();
@@ -159,7 +163,7 @@ TEST_F(Glt2GridTest, TheChartHasALineForEachShownColumnInItsStoredStyle)
     FView.LoadGridData();
     FView.findChildren<QRadioButton *>().at(1)->setChecked(true);   // chart
     ASSERT_TRUE(FView.Chart()->isVisibleTo(&FView));
-    const QList<QAbstractSeries *> series = FView.Chart()->chart()->series();
+    const QList<QAbstractSeries *> series = FView.Chart()->Series();
     QStringList names;
     for (QAbstractSeries *s : series)
         names << s->name();
@@ -171,6 +175,84 @@ TEST_F(Glt2GridTest, TheChartHasALineForEachShownColumnInItsStoredStyle)
     auto *dE1 = static_cast<QLineSeries *>(series[1]);
     EXPECT_EQ(dE1->points(), (QList<QPointF>{{99999, 2}}));   // between the rows
     EXPECT_EQ(dE1->pen().color(), QColor(Qt::black));
+}
+
+TEST_F(Glt2GridTest, LinesOfOneQuantityShareAnAxisOfTheirOwnAndTheDatesAreWhole)
+{
+    Describe(tkDays, {{0, 0}, {1, 6}, {19, 89}});
+    for (const char *row : {"'13.03.2024', 120000, 70.5", "'14.03.2024', 120040, 71", "'15.03.2024', 120095, 69.5"})
+        FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT, E1, T1) VALUES (7, %1)").arg(row));
+    Bind();
+    FView.findChildren<QCheckBox *>().first()->setChecked(false);   // all rows
+    FView.SetTable(tkDays);
+    FView.LoadGridData();
+    FView.findChildren<QRadioButton *>().at(1)->setChecked(true);   // chart
+    const QList<QAbstractSeries *> series = FView.Chart()->Series();
+    ASSERT_EQ(series.size(), 3);   // E1, dE1, T1
+    const auto axisOf = [](QAbstractSeries *s) {
+        for (QAbstractAxis *axis : s->attachedAxes())
+            if (axis->orientation() == Qt::Vertical)
+                return static_cast<QValueAxis *>(axis);
+        return static_cast<QValueAxis *>(nullptr);
+    };
+    QValueAxis *energy = axisOf(series[0]);
+    QValueAxis *temperature = axisOf(series[2]);
+    ASSERT_NE(energy, nullptr);
+    ASSERT_NE(temperature, nullptr);
+    EXPECT_EQ(axisOf(series[1]), energy);   // dE1 beside E1
+    EXPECT_NE(temperature, energy);
+    EXPECT_EQ(energy->titleText(), QuantityName(6) + QStringLiteral(", ") + GetUnitText(6).mid(2));
+    EXPECT_EQ(temperature->titleText(), QStringLiteral("Температура, C"));
+    // The temperatures keep their own scale beside a counter of 120 000.
+    EXPECT_GE(temperature->min(), 0);
+    EXPECT_LE(temperature->max(), 100);
+
+    // A panel per axis, each listing its lines and writing whole dates of the rows.
+    const QList<QChart *> charts = FView.Chart()->Charts();
+    ASSERT_EQ(charts.size(), 2);
+    QStringList legend;
+    for (QLegendMarker *marker : charts[1]->legend()->markers())
+        legend << marker->label();
+    EXPECT_EQ(legend, QStringList{QStringLiteral("T1, C")});
+    EXPECT_EQ(FView.Chart()->Title(), QStringLiteral("Котельная"));
+    for (QChart *chart : charts) {
+        auto *dates = static_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(dates, nullptr);
+        ASSERT_FALSE(dates->categoriesLabels().isEmpty());
+        for (const QString &date : dates->categoriesLabels())
+            EXPECT_TRUE(QStringList({"13.03.2024", "14.03.2024", "15.03.2024"}).contains(date)) << date.toStdString();
+    }
+}
+
+TEST_F(Glt2GridTest, ColumnsNeverSizedFitTheirTextsAndAWidthTheUserSetIsKept)
+{
+    Describe(tkHours, {{0, 0}, {1, 6}, {5, 20}});
+    for (const char *row : {"'13.12.2026 13:00', 123456.78, 10", "'13.12.2026 14:00', 123457.01, 11"})
+        FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO GLT2HOURSDATA (CID, DT, E1, V1) VALUES (7, %1)").arg(row));
+    Bind();
+    FView.findChildren<QCheckBox *>().first()->setChecked(false);   // all rows
+    FView.SetTable(tkHours);
+    FView.LoadGridData();
+    QTableView *grid = FView.Grid();
+    ASSERT_EQ(FView.Model()->CellText(0, 0), QStringLiteral("13.12.2026 14:00:00"));
+    // A cell pads its text as the item delegate does; a header section by the style's header margin.
+    const int cellPadding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int headerPadding = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    for (int c = 0; c < FView.Model()->columnCount(); ++c) {
+        const QString caption = FView.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_GE(grid->columnWidth(c), header.horizontalAdvance(caption) + headerPadding) << caption.toStdString();
+        for (int r = 0; r < FView.Model()->rowCount(); ++r)
+            EXPECT_GE(grid->columnWidth(c), cells.horizontalAdvance(FView.Model()->CellText(r, c)) + cellPadding)
+                << caption.toStdString() << " row " << r;
+    }
+
+    // A width dragged by the user is kept, even one narrower than the texts.
+    grid->horizontalHeader()->resizeSection(1, 40);
+    FView.LoadGridData();
+    EXPECT_EQ(grid->columnWidth(1), 40);
+    EXPECT_EQ(FFile.Value("SELECT WIDTH FROM FIELDINFO WHERE CID=7 AND TABLETYPE=3 AND NUM=2"), "40");
 }
 
 TEST_F(Glt2GridTest, NewUnitsRenameTheColumnsAndConvertTheCells)
@@ -205,8 +287,7 @@ TEST_F(Glt2GridTest, TheHtmlPageListsTheFilterPeriodShiftedByADay)
     const QString page = QStringDecoder("windows-1251").decode(file.readAll());
     file.close();
     QFile::remove(opened);
-    const auto day = [](int d) { return QLocale().toString(QDate(2024, 3, d), QLocale::ShortFormat); };
-    EXPECT_TRUE(page.contains(QStringLiteral("Список данных за период с %1 по %2").arg(day(15), day(16))));
+    EXPECT_TRUE(page.contains(QStringLiteral("Список данных за период с 15.03.2024 по 16.03.2024")));
     // The rows of 14.03 and 15.03, shown a day later; not those of 13.03 and 16.03.
     EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"noborder\">16.03.2024</td><td class=\"noborder\">3.00</td>")));
     EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"noborder\">15.03.2024</td><td class=\"noborder\">2.00</td>")));

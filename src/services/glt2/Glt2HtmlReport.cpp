@@ -4,8 +4,6 @@
 #include "services/glt2/Glt2HtmlSummary.h"
 #include "services/HtmlCells.h"
 
-#include <QLocale>
-
 namespace {
 
 QString Esc(const QString &text) { return text.toHtmlEscaped(); }
@@ -33,11 +31,8 @@ QStringList Identity(const TGlt2HtmlPage &page)
         + InfoBlock("Номер: " + Esc(page.Number));
     lines << gap;
     lines << InfoBlock(Esc(page.SystemsLine)) << InfoBlock(Esc(page.SchemeLine)) << gap;
-    if (page.Filter) {
-        const QLocale locale;
-        lines << InfoBlock("Список данных за период с " + locale.toString(page.From, QLocale::ShortFormat) + " по "
-                           + locale.toString(page.To, QLocale::ShortFormat));
-    }
+    if (page.Filter)
+        lines << InfoBlock("Список данных за период с " + DayText(page.From) + " по " + DayText(page.To));
     return lines;
 }
 

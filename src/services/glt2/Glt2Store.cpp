@@ -113,9 +113,9 @@ void AddFieldDescriptions(std::int64_t missing, int kind, const TCounterData &me
         if (!(missing & FieldBit(bit)))
             continue;
         db.UpdateIBQuery(QStringLiteral("INSERT INTO FIELDINFO (CID, FTYPE, NAME, NUM, WIDTH, VISIBLE, TABLETYPE, "
-                                        "RAZR) VALUES (%1, %2, '%3', %4, 70, 1, %5, %6);")
-                             .arg(meter.ID).arg(FieldBit(bit)).arg(Glt2FieldName(bit)).arg(bit + 1).arg(kind)
-                             .arg(razrb[bit]));
+                                        "RAZR) VALUES (%1, %2, '%3', %4, %5, 1, %6, %7);")
+                             .arg(meter.ID).arg(FieldBit(bit)).arg(Glt2FieldName(bit)).arg(bit + 1)
+                             .arg(kStoredColumnWidth).arg(kind).arg(razrb[bit]));
         KnownFields().Add(db, meter.ID, kind, FieldBit(bit));
     }
 }

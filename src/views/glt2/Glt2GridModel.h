@@ -18,7 +18,7 @@ public:
     // rows in the order the statement delivered them (newest first);
     // columns are the shown descriptions in order.
     void Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> columns, const TGridCodes &codes, int kind);
-    // Captions again, after the units of the settings changed.
+    // Captions again, after the units or the language changed.
     void RenameColumns();
 
     int rowCount(const QModelIndex &parent = {}) const override;

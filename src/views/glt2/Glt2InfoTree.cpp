@@ -1,5 +1,6 @@
 #include "views/glt2/Glt2InfoTree.h"
 
+#include "core/LanguageManager.h"
 #include "core/NumberText.h"
 
 #include <QLocale>
@@ -11,18 +12,21 @@ QString Pick(const QStringList &names, int index) { return names.value(index); }
 
 QString SpeedText(int code)
 {
-    return Pick({QString(), QStringLiteral("600 бит/с"), QStringLiteral("1200 бит/с"), QStringLiteral("2400 бит/с"),
-                 QStringLiteral("4800 бит/с"), QStringLiteral("9600 бит/с")}, code);
+    if (code < 1 || code > 5)
+        return {};
+    return QString::number(600 << (code - 1)) + u' ' + Tr("cwBitsPerSecond", QStringLiteral("бит/с"));
 }
 
 QString SensorText(int code)
 {
-    return Pick({QStringLiteral("Pt500"), QStringLiteral("500П"), QStringLiteral("Pt100"), QStringLiteral("100П")}, code);
+    return Pick({QStringLiteral("Pt500"), Tr("cwSensor500P", QStringLiteral("500П")), QStringLiteral("Pt100"),
+                 Tr("cwSensor100P", QStringLiteral("100П"))}, code);
 }
 
 QString RangeText(int code)
 {
-    return Pick({QStringLiteral("0-20 мA"), QStringLiteral("4-20 мA"), QStringLiteral("0-5 мA")}, code);
+    const QString mA = u' ' + Tr("cwMilliAmpere", QStringLiteral("мA"));
+    return Pick({QStringLiteral("0-20") + mA, QStringLiteral("4-20") + mA, QStringLiteral("0-5") + mA}, code);
 }
 
 // "0.####": up to four decimals, none written when they are zero.
@@ -36,6 +40,10 @@ TInfoNode Node(const QString &text, QList<TInfoNode> children = {})
     return {text.left(100).trimmed(), std::move(children)};
 }
 
+QString Kpa() { return u' ' + Tr("opKPa", QStringLiteral("кПа")); }
+
+QString CubicMetresPerHour() { return u' ' + Tr("cwCubicMetresPerHour", QStringLiteral("м3/ч")); }
+
 QList<TInfoNode> Flows(const TGLT2Config &c)
 {
     QList<TInfoNode> flows;
@@ -43,12 +51,15 @@ QList<TInfoNode> Flows(const TGLT2Config &c)
         if (!(c.DSAR() & (1 << i)))
             continue;
         const int unit = c.VCongInfo(i) >> 8;
-        const QString unitText = unit == 0 ? QStringLiteral("м3") : unit == 1 ? QStringLiteral("т") : QString();
+        const QString unitText = unit == 0   ? Tr("cwCubicMetres", QStringLiteral("м3"))
+                                 : unit == 1 ? Tr("opTonne", QStringLiteral("т"))
+                                             : QString();
         const double dimp = c.DIMP(i);
         flows << Node(QStringLiteral("q%1 (%2)").arg(i + 1).arg(unitText),
-                      {Node(QStringLiteral("Вес: ") + Weight(dimp == 0 ? 0 : 1000 / dimp) + QStringLiteral(" л/имп")),
-                       Node(QStringLiteral("Расход min: ") + FormatF(c.QMIN(i)) + QStringLiteral(" м3/ч")),
-                       Node(QStringLiteral("Расход max: ") + FormatF(c.QMAX(i)) + QStringLiteral(" м3/ч"))});
+                      {Node(Tr("cwWeight", QStringLiteral("Вес: ")) + Weight(dimp == 0 ? 0 : 1000 / dimp) + u' '
+                            + Tr("cwLitresPerPulse", QStringLiteral("л/имп"))),
+                       Node(Tr("cwFlowMin", QStringLiteral("Расход min: ")) + FormatF(c.QMIN(i)) + CubicMetresPerHour()),
+                       Node(Tr("cwFlowMax", QStringLiteral("Расход max: ")) + FormatF(c.QMAX(i)) + CubicMetresPerHour())});
     }
     return flows;
 }
@@ -59,11 +70,19 @@ QList<TInfoNode> Pressures(const TGLT2Config &c)
     for (int i = 0; i < 6; ++i)
         if (c.SSAR() & (1 << i))
             pressures << Node(QStringLiteral("p%1").arg(i + 1),
-                              {Node(QStringLiteral("Предел тока: ") + RangeText(c.SIRIB2(i))),
-                               Node(QStringLiteral("Давление max: ") + FormatF(c.SMAX(i) * 0.1) + QStringLiteral(" кПа")),
-                               Node(QStringLiteral("Давление энтальпии: ") + FormatF(c.SENT(i) * 0.1) + QStringLiteral(" кПа"))});
+                              {Node(Tr("cwCurrentRange", QStringLiteral("Предел тока: ")) + RangeText(c.SIRIB2(i))),
+                               Node(Tr("cwPressureMax", QStringLiteral("Давление max: ")) + FormatF(c.SMAX(i) * 0.1) + Kpa()),
+                               Node(Tr("cwPressureEnthalpy", QStringLiteral("Давление энтальпии: "))
+                                    + FormatF(c.SENT(i) * 0.1) + Kpa())});
     return pressures;
 }
+
+QString Algorithm(int alg, int count)
+{
+    return alg >= 0 && alg < count ? Tr("cwAlgorithm", QStringLiteral("Алгоритм ")) + QString::number(alg + 1) : QString();
+}
+
+QString Celsius(double hundredths) { return FormatF(hundredths * 0.01) + QStringLiteral(" C"); }
 
 } // namespace
 
@@ -100,44 +119,44 @@ QString SchemeText(const TGLT2Config &c)
 QList<TInfoNode> Glt2InfoTree(const TGLT2Config &c)
 {
     const QString units = Pick({QStringLiteral("MWh"), QStringLiteral("Gcal"), QStringLiteral("GJ")}, c.DimUnits());
-    const QString language = Pick({QStringLiteral("Английский"), QStringLiteral("Русский")}, c.PKALBA());
+    const QString language = Pick({Tr("cwLanguageEnglish", QStringLiteral("Английский")),
+                                   Tr("cwLanguageRussian", QStringLiteral("Русский"))}, c.PKALBA());
+    const QString execution = Tr("cwExecution", QStringLiteral("Исполнение "));
     QList<TInfoNode> tree{
-        Node(QStringLiteral("Общие параметры"),
-             {Node(QStringLiteral("Номер прибора: ") + PadNumber10(c.CNumber())),
-              Node(QStringLiteral("Номер абонента: ") + PadNumber10(c.aNumber())),
-              Node(QStringLiteral("Адрес линии: ") + QString::number(c.MBusAddr())),
-              Node(QStringLiteral("Проводная связь: ") + SpeedText(c.SpeedL())),
-              Node(QStringLiteral("Оптическая связь: ") + SpeedText(c.SpeedO())),
-              Node(QStringLiteral("Единица энергии: ") + units),
-              Node(QStringLiteral("Язык протокола: ") + language)}),
-        Node(QStringLiteral("Первая система"),
-             {Node(QStringLiteral("Исполнение ") + ExecutionName1(c.Modif1())),
-              Node(Pick({QStringLiteral("Алгоритм 1"), QStringLiteral("Алгоритм 2"), QStringLiteral("Алгоритм 3")}, c.Alg1()))}),
-        Node(QStringLiteral("Вторая система"),
-             {Node(QStringLiteral("Исполнение ") + ExecutionName2(c.Modif2())),
-              Node(Pick({QStringLiteral("Алгоритм 1"), QStringLiteral("Алгоритм 2")}, c.Alg2()))}),
+        Node(Tr("cwGeneral", QStringLiteral("Общие параметры")),
+             {Node(Tr("cwDeviceNumber", QStringLiteral("Номер прибора: ")) + PadNumber10(c.CNumber())),
+              Node(Tr("cwSubscriberNumber", QStringLiteral("Номер абонента: ")) + PadNumber10(c.aNumber())),
+              Node(Tr("cwLineAddress", QStringLiteral("Адрес линии: ")) + QString::number(c.MBusAddr())),
+              Node(Tr("cwWiredLink", QStringLiteral("Проводная связь: ")) + SpeedText(c.SpeedL())),
+              Node(Tr("cwOpticalLink", QStringLiteral("Оптическая связь: ")) + SpeedText(c.SpeedO())),
+              Node(Tr("cwEnergyUnit", QStringLiteral("Единица энергии: ")) + units),
+              Node(Tr("cwProtocolLanguage", QStringLiteral("Язык протокола: ")) + language)}),
+        Node(Tr("cwFirstSystem", QStringLiteral("Первая система")),
+             {Node(execution + ExecutionName1(c.Modif1())), Node(Algorithm(c.Alg1(), 3))}),
+        Node(Tr("cwSecondSystem", QStringLiteral("Вторая система")),
+             {Node(execution + ExecutionName2(c.Modif2())), Node(Algorithm(c.Alg2(), 2))}),
     };
     if (c.DSAR())
-        tree << Node(QStringLiteral("Преобразователи расхода"), Flows(c));
+        tree << Node(Tr("cwFlowTransducers", QStringLiteral("Преобразователи расхода")), Flows(c));
     if (c.TSAR()) {
         QList<TInfoNode> sensors;
         for (int i = 0; i < 6; ++i)
             if (c.TSAR() & (1 << i))
                 sensors << Node(QStringLiteral("T%1 (%2)").arg(i + 1).arg(SensorText(c.TGRAD1(i))));
-        tree << Node(QStringLiteral("Преобразователи температуры"), sensors);
+        tree << Node(Tr("cwTemperatureTransducers", QStringLiteral("Преобразователи температуры")), sensors);
     }
     if (c.SSAR())
-        tree << Node(QStringLiteral("Преобразователи давления"), Pressures(c));
+        tree << Node(Tr("cwPressureTransducers", QStringLiteral("Преобразователи давления")), Pressures(c));
     if (c.FSAR()) {
         QList<TInfoNode> filters;
         for (int i = 0; i < 5; ++i)
             if (c.FSAR() & (1 << i))
                 filters << Node(QStringLiteral("f%1").arg(i + 1));
-        tree << Node(QStringLiteral("Фильтры расходомеров"), filters);
+        tree << Node(Tr("cwFlowFilters", QStringLiteral("Фильтры расходомеров")), filters);
     }
-    tree << Node(QStringLiteral("Константы"),
-                 {Node(QStringLiteral("Холодная вода: ") + FormatF(c.KTEMP() * 0.01) + QStringLiteral(" C")),
-                  Node(QStringLiteral("T1-T2min: ") + FormatF(c.T1_T2min() * 0.01) + QStringLiteral(" C")),
-                  Node(QStringLiteral("T3-T4min: ") + FormatF(c.T3_T4min() * 0.01) + QStringLiteral(" C"))});
+    tree << Node(Tr("cwConstants", QStringLiteral("Константы")),
+                 {Node(Tr("cwColdWater", QStringLiteral("Холодная вода: ")) + Celsius(c.KTEMP())),
+                  Node(QStringLiteral("T1-T2min: ") + Celsius(c.T1_T2min())),
+                  Node(QStringLiteral("T3-T4min: ") + Celsius(c.T3_T4min()))});
     return tree;
 }

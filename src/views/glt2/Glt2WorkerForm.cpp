@@ -68,9 +68,8 @@ QWidget *TGLT2WorkerForm::TopArea()
 
     FAccum = new TPeriodBox(today.addDays(-7));
     cbSelRep = new QComboBox;
-    cbSelRep->addItems({QStringLiteral("Форма 1. 1-й канал"), QStringLiteral("Форма 1. 2-й канал"),
-                        QStringLiteral("Форма 1. 1,2-й канал"), QStringLiteral("Форма 2")});
-    StartReport = new QPushButton(QStringLiteral("Отчет"));
+    cbSelRep->addItems({QString(), QString(), QString(), QString()});
+    StartReport = new QPushButton;
     FAccum->AddWidget(cbSelRep);
     FAccum->AddWidget(StartReport);
     // The period serves the HTML page's summary; the printed reports plug
@@ -136,6 +135,9 @@ void TGLT2WorkerForm::CreateLayout()
 {
     FInfoTree = new QTreeWidget;
     FInfoTree->setColumnCount(1);
+    // Long lines scroll rather than end in "…".
+    FInfoTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FInfoTree->header()->setStretchLastSection(false);
     auto *split = new QSplitter(Qt::Horizontal);
     split->addWidget(DataArea());
     split->addWidget(FInfoTree);
@@ -151,16 +153,28 @@ void TGLT2WorkerForm::CreateLayout()
 
 void TGLT2WorkerForm::ApplyTexts()
 {
+    TAbstructCounterForm::ApplyTexts();
     FFilter->ApplyTexts("cwFilter", QStringLiteral("Выборка по дате"));
     FAccum->ApplyTexts("gbAccum", QStringLiteral("Отчет по накопленным данным за период"));
     RadioGroup1->setTitle(Tr("cwReflection", QStringLiteral("Способ отображения")));
     rbTable->setText(Tr("cwByWay", QStringLiteral("В виде таблицы")));
     rbChart->setText(Tr("cwByChart", QStringLiteral("В виде графиков")));
+    const QStringList reports{Tr("cwForm1Channel1", QStringLiteral("Форма 1. 1-й канал")),
+                              Tr("cwForm1Channel2", QStringLiteral("Форма 1. 2-й канал")),
+                              Tr("cwForm1Channels12", QStringLiteral("Форма 1. 1,2-й канал")),
+                              Tr("cwForm2", QStringLiteral("Форма 2"))};
+    for (int i = 0; i < reports.size(); ++i)
+        cbSelRep->setItemText(i, reports[i]);
+    StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
         tsDataChange->setTabText(kind - 1, TableCaption(kind));
-    Label3->setText(Tr("lblSystem", QStringLiteral("Схема1 / Схема 2")));
-    FInfoTree->setHeaderLabels({QStringLiteral("Параметры прибора")});
+    eSystems->setText(Tr("cwSystemNames", QStringLiteral("Названия систем")));
+    Image1->setToolTip(Tr("cwFontLarger", QStringLiteral("Крупнее шрифт таблицы")));
+    Image2->setToolTip(Tr("cwFontSmaller", QStringLiteral("Мельче шрифт таблицы")));
+    FInfoTree->setHeaderLabels({Tr("cwDeviceParams", QStringLiteral("Параметры прибора"))});
     eSystemsClick();
+    GenerateInfoTree();
+    RetitleColumns();
 }
 
 void TGLT2WorkerForm::FirstBuildTree()
@@ -308,4 +322,5 @@ void TGLT2WorkerForm::ChangeGridFont(int step)
     cTree->setFont(font);
     cTree->horizontalHeader()->setFont(font);
     cTree->horizontalHeader()->setMinimumHeight(cTree->horizontalHeader()->minimumHeight() + step);
+    BuildColumns();   // the columns the user never sized fit the new font
 }

@@ -77,6 +77,8 @@ private:
     void ChangeGridFont(int step);
     QWidget *DataArea();
     void BuildColumns();
+    // Captions again (a language switch), the rows as they are.
+    void RetitleColumns();
     void ShowRowLabels(int row);
     void ColumnResized(int column, int width);
     void ShowChartOrGrid();

@@ -3,6 +3,7 @@
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include "core/ColumnCaption.h"
+#include "core/DateText.h"
 #include "core/NumberText.h"
 #include "core/TableKinds.h"
 #include "services/FieldsInfo.h"
@@ -10,13 +11,13 @@
 #include "services/glt2/Glt2GridRows.h"
 #include "storage/glt2/Glt2Tables.h"
 #include "views/CbVisibles.h"
+#include "views/ColumnWidth.h"
 #include "views/glt2/Glt2Chart.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/PeriodBox.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
@@ -100,13 +101,15 @@ void TGLT2WorkerForm::LoadGridData()
     ShowChartOrGrid();
 }
 
+// A column the user never sized fits its caption and its texts; one the
+// user sized keeps that width.
 void TGLT2WorkerForm::BuildColumns()
 {
     FBuildingColumns = true;
     const QList<TFieldInfo> &columns = FModel->Columns();
     for (int c = 0; c < columns.size(); ++c) {
-        cTree->setColumnWidth(c, columns[c].FWidth);
         cTree->setColumnHidden(c, columns[c].FVisible == 0);
+        cTree->setColumnWidth(c, HasDefaultWidth(columns[c]) ? FittingWidth(*cTree, c) : columns[c].FWidth);
     }
     FBuildingColumns = false;
 }
@@ -153,13 +156,21 @@ void TGLT2WorkerForm::SaveVisibility()
     LoadGridData();
 }
 
+// Units, decimals and the order of the rows may all have changed: the grid
+// is loaded again, so that the differences follow the new order.
 void TGLT2WorkerForm::RenameColumns()
 {
-    if (FffInfo->Count() > 0 && FModel->columnCount() > 0) {
-        FModel->RenameColumns();
-        FChartStale = true;
-        ShowChartOrGrid();
-    }
+    LoadGridData();
+}
+
+void TGLT2WorkerForm::RetitleColumns()
+{
+    if (FModel->columnCount() == 0)
+        return;
+    FModel->RenameColumns();
+    BuildColumns();
+    FChartStale = true;
+    ShowChartOrGrid();
 }
 
 void TGLT2WorkerForm::DelData(const QDateTime &delDate)
@@ -174,7 +185,7 @@ void TGLT2WorkerForm::ShowRowLabels(int row)
         return;
     const TGLT2RealRec &r = FModel->Row(row);
     const TGridCodes &codes = FModel->Codes();
-    const QString day = QLocale().toString(r.DandT.date(), QLocale::ShortFormat) + QStringLiteral("    ");
+    const QString day = DayText(r.DandT.date()) + QStringLiteral("    ");
     t1t2->setText(day + QStringLiteral("T1 - T2 = ") +
                   FormatF(r.T1 / DisplayCoef(codes.T1) - r.T2 / DisplayCoef(codes.T2)));
     T3T4->setText(day + QStringLiteral("T3 - T4 = ") +
