@@ -36,17 +36,17 @@ std::uint64_t BcdValue(const std::uint8_t *bytes, int count)
     return value;
 }
 
+struct TBcd {
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    bool valid = true;   // false: a digit above 9 that is no sign
+};
+
 // A BCD value of EN 13757-3 (type A), least significant byte first. With
 // signDigit, an F as the most significant digit makes it negative; any
 // other digit above 9 makes no number: a meter fills a value it has not
 // got with them (FF FF FF FF), and read as digits it would become a
 // plausible 1 666 666 665.
-struct TBcd {
-    std::uint64_t magnitude = 0;
-    bool negative = false;
-    bool valid = true;
-};
-
 TBcd BcdNumber(const std::uint8_t *bytes, int count, bool signDigit)
 {
     TBcd bcd;

@@ -152,6 +152,12 @@ TEST_F(Glt2HtmlTest, TheAccumulationPeriodAddsTheChangeBetweenItsDailyRows)
     lines = Lines();
     EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell(FormatF(12)) + Cell(FormatF(29.5))
                                         + Cell(FormatF(5)) + "</tr>");
+
+    // A value the meter did not give (NULL) makes no change, not one from 0.
+    FFile.Db().UpdateIBQuery("UPDATE GLT2DAYSDATA SET E1=NULL WHERE CID=9 AND DT='05.03.2024';");
+    FPage.AccumFrom = WallTime(QDate(2024, 3, 1));
+    lines = Lines();
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell("") + Cell(FormatF(9.5)) + Cell(FormatF(4)) + "</tr>");
 }
 
 TEST(UnitModeCaption, RewritesVolumeAndMassCaptionsOnly)
