@@ -1,11 +1,25 @@
 #include "shell/Application.h"
 #include "core/LanguageManager.h"
+#include "core/LogFileSink.h"
+#include "core/LogThread.h"
 #include "shell/GLT2Reader.h"
 #include "storage/DatabaseLogin.h"
 
 #include <QMessageBox>
 
 #include <exception>
+
+namespace {
+
+// A collector run without a display shows its log to no one: it keeps it
+// in files as well.
+bool RunsWithoutDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +32,8 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QStringLiteral("НИВАР УЧЁТ"), QString::fromUtf8(e.what()));
         return 1;
     }
+    if (RunsWithoutDisplay())
+        Log().SetFile(std::make_unique<TLogFileSink>(LoadLogFolder()));
     TGLT2Reader window(LoadDatabaseLogin());
     window.showMaximized();
     return app.exec();

@@ -1,5 +1,20 @@
 #include "core/DateText.h"
 
+QDateTime WallTime(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime WallTime(const QDateTime &dt)
+{
+    return dt.isValid() ? WallTime(dt.date(), dt.time()) : QDateTime();
+}
+
+QDateTime WallTimeNow()
+{
+    return WallTime(QDateTime::currentDateTime());
+}
+
 QString NowStamp(bool separated)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -26,4 +41,15 @@ QString DateToSQL(const QDateTime &dt)
 QString DayText(const QDate &day)
 {
     return day.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QDateTime DateFromSQL(const QString &text)
+{
+    // Date and time apart: a local QDateTime would move a spring 02:30.
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() > 2)
+        return {};
+    const QDate date = QDate::fromString(parts[0], QStringLiteral("dd.MM.yyyy"));
+    const QTime time = parts.size() == 1 ? QTime(0, 0) : QTime::fromString(parts[1], QStringLiteral("HH:mm:ss"));
+    return date.isValid() && time.isValid() ? WallTime(date, time) : QDateTime();
 }

@@ -1,6 +1,8 @@
 #include "core/LogThread.h"
 
 #include "core/DateText.h"
+#include "core/LanguageManager.h"
+#include "core/LogFileSink.h"
 #include "core/LogView.h"
 
 #include <QMetaObject>
@@ -12,9 +14,17 @@ TLogThread &TLogThread::Instance()
     return instance;
 }
 
+TLogThread::TLogThread() = default;
+
 TLogThread::~TLogThread()
 {
     Stop();
+}
+
+void TLogThread::SetFile(std::unique_ptr<TLogFileSink> file)
+{
+    QMutexLocker lock(&FLock);
+    FFile = std::move(file);
 }
 
 void TLogThread::Create(TLogView *view)
@@ -93,7 +103,9 @@ void TLogThread::run()
             TLogView *view = FLogTree;
             FBusy = true;
             lock.unlock();
-            Show(view, lines);
+            const QStringList rows = Stamped(lines);
+            Show(view, rows);
+            WriteFile(rows);
             lock.relock();
             FBusy = false;
         }
@@ -102,14 +114,40 @@ void TLogThread::run()
     FIdle.wakeAll();
 }
 
-void TLogThread::Show(TLogView *view, const QStringList &lines)
+// Stamped once, so that the view and the file hold the same text.
+QStringList TLogThread::Stamped(const QStringList &lines)
 {
-    const auto append = [view, lines] {
-        for (const QString &line : lines)
-            view->AppendRow(QLatin1Char('[') + NowStamp(true) + QStringLiteral("]  ") + line);
+    const QString stamp = QLatin1Char('[') + NowStamp(true) + QStringLiteral("]  ");
+    QStringList rows;
+    rows.reserve(lines.size());
+    for (const QString &line : lines)
+        rows << stamp + line;
+    return rows;
+}
+
+void TLogThread::Show(TLogView *view, const QStringList &rows)
+{
+    const auto append = [view, rows] {
+        for (const QString &row : rows)
+            view->AppendRow(row);
     };
     if (QObject *context = view->Context())
         QMetaObject::invokeMethod(context, append, Qt::QueuedConnection);
     else
         append();
+}
+
+// A file that cannot be written (a full disk, a folder without rights) is
+// said once in the log; the program goes on, and so does the view.
+void TLogThread::WriteFile(const QStringList &rows)
+{
+    if (!FFile)
+        return;
+    const QString error = FFile->Write(rows, QDate::currentDate());
+    if (error.isEmpty() || FFileFailing) {
+        FFileFailing = !error.isEmpty();
+        return;
+    }
+    FFileFailing = true;
+    Add(Tr("hmNoLogFile", QStringLiteral("Журнал не записывается в файл %1: %2")).arg(FFile->Path(), error));
 }

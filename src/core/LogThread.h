@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
+class TLogFileSink;
 class TLogView;
 
 // Direction codes of packet dumps.
@@ -23,6 +25,9 @@ public:
 
     // Attaches the view and starts the thread.
     void Create(TLogView *view);
+    // Also writes every row, as the view shows it, to file (a program
+    // without a display); before Create.
+    void SetFile(std::unique_ptr<TLogFileSink> file);
     // Tells the thread to stop and waits for it; lines still queued are dropped.
     void Stop();
     // Waits until every queued line has been handed to the view (tools that
@@ -52,8 +57,10 @@ protected:
     void run() override;
 
 private:
-    TLogThread() = default;
-    static void Show(TLogView *view, const QStringList &lines);
+    TLogThread();
+    static QStringList Stamped(const QStringList &lines);
+    static void Show(TLogView *view, const QStringList &rows);
+    void WriteFile(const QStringList &rows);
 
     QMutex FLock;
     QWaitCondition FWake;
@@ -64,6 +71,8 @@ private:
     bool FWoken = false;          // level-triggered: a wake-up while busy is kept
     bool FStop = false;
     std::atomic<bool> FFullLog{false};
+    std::unique_ptr<TLogFileSink> FFile;   // used by the log thread only
+    bool FFileFailing = false;             // said once until it writes again
 };
 
 // The global log.

@@ -10,6 +10,9 @@ namespace {
 
 QString Format(double value, int decimals)
 {
+    if (!std::isfinite(value))
+        return {};   // a missing value (NaN) shows as nothing, not as a number
+
     const double scale = std::pow(10.0, decimals);
     const double rounded = std::round(value * scale) / scale;   // half away from zero
     QLocale locale;

@@ -6,6 +6,7 @@
 
 // A value rounded to the decimals of the general number format (fTruncall)
 // and written with the locale's group and decimal separators: 1 234,57.
+// Empty for NaN and the infinities: a value that is missing.
 QString FormatF(double value);
 // The same with the decimals for energies, volumes, masses and pressures (eTruncall).
 QString FormatE(double value);

@@ -52,7 +52,9 @@ public:
     // The value of a record as text: integers and BCD as decimal, a 32-bit
     // real with "." as separator whatever the locale, the characters of a
     // text value; "0" for codings without a number. The VIF's unit and
-    // scale are not applied.
+    // scale are not applied. BCD follows EN 13757-3: an F as the most
+    // significant digit of a fixed-length value is a minus sign; any other
+    // digit above 9 makes no number, and the text is not valid (empty).
     static TValueText DataRecordValue(const TDataRecord &record);
     // count BCD bytes, least significant first; nibbles above 9 count as
     // their value. Wraps at 32 bits beyond 4 bytes.

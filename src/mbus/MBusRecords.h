@@ -87,6 +87,9 @@ enum TMBusSplitResult : int {
 struct TValueText {
     char text[kMBusRecordDataSize + 16] = {};
     std::int32_t length = 0;
+    // False, with no text, for a value that is no number: BCD digits above 9
+    // (other than a sign).
+    bool valid = true;
 
     std::string_view View() const { return {text, static_cast<std::size_t>(length)}; }
 };

@@ -36,6 +36,33 @@ std::uint64_t BcdValue(const std::uint8_t *bytes, int count)
     return value;
 }
 
+struct TBcd {
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    bool valid = true;   // false: a digit above 9 that is no sign
+};
+
+// A BCD value of EN 13757-3 (type A), least significant byte first. With
+// signDigit, an F as the most significant digit makes it negative; any
+// other digit above 9 makes no number: a meter fills a value it has not
+// got with them (FF FF FF FF), and read as digits it would become a
+// plausible 1 666 666 665.
+TBcd BcdNumber(const std::uint8_t *bytes, int count, bool signDigit)
+{
+    TBcd bcd;
+    int position = 0;   // digits from the most significant
+    for (int i = count - 1; i >= 0; --i)
+        for (const int digit : {bytes[i] >> 4, bytes[i] & 0x0F}) {
+            if (position++ == 0 && signDigit && digit == 0x0F)
+                bcd.negative = true;
+            else if (digit > 9)
+                bcd.valid = false;
+            else
+                bcd.magnitude = bcd.magnitude * 10 + std::uint64_t(digit);   // wraps, never overflows
+        }
+    return bcd;
+}
+
 class TValueWriter {
 public:
     explicit TValueWriter(TValueText &out) : FOut(out) {}
@@ -57,6 +84,19 @@ public:
     }
 
     void Char(char c) { FOut.text[FOut.length++] = c; }
+
+    // A BCD value, its sign before it; no text at all when it is no number.
+    void Bcd(const TBcd &bcd)
+    {
+        if (!bcd.valid) {
+            FOut.length = 0;
+            FOut.valid = false;
+            return;
+        }
+        if (bcd.negative)
+            Char('-');
+        Number(bcd.magnitude);
+    }
 
     // Text values travel last character first.
     void ReversedText(const std::uint8_t *bytes, int count)
@@ -80,12 +120,14 @@ void VariableValue(const TDataRecord &record, TValueWriter &out)
     case TLvarKind::Text:
         out.ReversedText(record.data, length);
         break;
-    case TLvarKind::NegativeBcd:
-        out.Char('-');
-        out.Number(BcdValue(record.data, length));
+    case TLvarKind::NegativeBcd: {
+        TBcd bcd = BcdNumber(record.data, length, false);   // the sign is the LVAR's
+        bcd.negative = true;
+        out.Bcd(bcd);
         break;
+    }
     case TLvarKind::PositiveBcd:
-        out.Number(BcdValue(record.data, length));
+        out.Bcd(BcdNumber(record.data, length, false));
         break;
     default: // wide binary numbers have no decimal text here
         out.Char('0');
@@ -111,7 +153,7 @@ TValueText TMBus::DataRecordValue(const TDataRecord &record)
         out.Real(std::bit_cast<float>(static_cast<std::uint32_t>(LittleEndian(record.data, 4))));
         break;
     case TDataCoding::Bcd:
-        out.Number(BcdValue(record.data, field.length));
+        out.Bcd(BcdNumber(record.data, field.length, true));
         break;
     case TDataCoding::Variable:
         VariableValue(record, out);

@@ -6,6 +6,7 @@
 #include "core/LogThread.h"
 #include "core/MeterKinds.h"
 #include "services/ReaderSetup.h"
+#include "services/ReadingClaim.h"
 #include "storage/CounterDB.h"
 #include "storage/CounterRows.h"
 
@@ -151,6 +152,11 @@ void TIntervalTimer::ReadMeter(std::int64_t id)
     if (IsGroup(rows.first().ctype))
         return;
     FGLT2Data = std::make_shared<TCounterData>(rows.first());
+    const TReadingClaim claim(FGLT2Data->ID);
+    if (!claim.Held()) {
+        LogAlreadyBeingRead(*FGLT2Data);
+        return;
+    }
     const std::unique_ptr<TAbstructCounter> reader =
         PrepareReader(MeterKind(FGLT2Data->ctype).background, FGLT2Data, *FDataBase);
     if (!reader) {

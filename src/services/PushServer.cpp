@@ -7,6 +7,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <vector>
+
 #include <cerrno>
 #include <cstring>
 
@@ -98,7 +101,7 @@ void TPushServer::Accept()
         }
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-        if (Connections() >= FMaxConnections) {
+        if (Connections() >= FMaxConnections && !MakeRoom(QString::fromLatin1(text))) {
             ::close(socket);
             ++FRefused;
             Log().Add(Tr("psTooMany", QStringLiteral("Подключение КЕЛД-030 с адреса %1 отклонено: уже обслуживается "
@@ -107,7 +110,7 @@ void TPushServer::Accept()
             continue;
         }
         KeepAlive(socket);
-        auto thread = std::make_unique<TServerThread>(socket, FDataBase);
+        auto thread = std::make_unique<TServerThread>(socket, FDataBase, QString::fromLatin1(text));
         thread->start();
         QMutexLocker lock(&FLock);
         FThreads.push_back(std::move(thread));
@@ -120,8 +123,33 @@ int TPushServer::Connections() const
     QMutexLocker lock(&FLock);
     int running = 0;
     for (const auto &thread : FThreads)
-        running += thread->isFinished() ? 0 : 1;
+        running += thread->isFinished() || thread->Evicted() ? 0 : 1;
     return running;
+}
+
+bool TPushServer::MakeRoom(const QString &newcomer)
+{
+    // Connections the probe could not tell go first, the oldest of them:
+    // they will never deliver anything. Then those still waiting for their
+    // first record, oldest first. A reading under way is never cut short.
+    const auto rank = [](const TServerThread &t) { return std::pair(!t.Unreadable(), t.AcceptedAt()); };
+    QMutexLocker lock(&FLock);
+    std::vector<TServerThread *> candidates;
+    for (const auto &thread : FThreads)
+        if (!thread->isFinished() && !thread->Evicted() && !thread->Identified())
+            candidates.push_back(thread.get());
+    std::sort(candidates.begin(), candidates.end(),
+              [&rank](const TServerThread *a, const TServerThread *b) { return rank(*a) < rank(*b); });
+    for (TServerThread *candidate : candidates) {
+        if (!candidate->Evict())
+            continue;   // it identified its device just now
+        ++FEvicted;
+        Log().Add(Tr("psMadeRoom", QStringLiteral("Подключение КЕЛД-030 с адреса %1, не назвавшее прибора, закрыто: "
+                                                  "место нужно подключению с адреса %2."))
+                      .arg(candidate->Peer(), newcomer));
+        return true;
+    }
+    return false;
 }
 
 void TPushServer::Reap(bool all)

@@ -17,9 +17,12 @@ class TServerThread;
 // addresses; this thread only accepts, hands over and cleans up after the
 // connections that ended.
 //
-// At most FMaxConnections are served at once; an adapter beyond them is
-// refused with a log line (it calls again later), so that a storm of
-// connections cannot use up the process's threads and descriptors.
+// At most FMaxConnections are served at once, so that a storm of
+// connections cannot use up the process's threads and descriptors. At the
+// cap a real adapter still gets in: the longest-idle connection that has
+// identified no device is closed to make room, with a log line. Only when
+// every connection is reading an identified meter is the newcomer refused,
+// with a log line (it calls again later).
 class TPushServer : public QThread {
 public:
     // Each connection costs a thread, a socket and a reading; the adapters
@@ -43,16 +46,21 @@ public:
     // main thread, whose pending calls keep running meanwhile.
     void Stop();
 
-    // Connections being served now; accepted and refused so far.
+    // Connections being served now; accepted, refused and closed to make
+    // room so far.
     int Connections() const;
     int Accepted() const { return FAccepted; }
     int Refused() const { return FRefused; }
+    int Evicted() const { return FEvicted; }
 
 protected:
     void run() override;
 
 private:
     void Accept();
+    // Closes the connection that has waited longest without identifying a
+    // device, for the newcomer at that address; false when there is none.
+    bool MakeRoom(const QString &newcomer);
     void Reap(bool all);
 
     int FListener = -1;
@@ -61,6 +69,7 @@ private:
     std::atomic<bool> FStopping{false};
     std::atomic<int> FAccepted{0};
     std::atomic<int> FRefused{0};
+    std::atomic<int> FEvicted{0};
     mutable QMutex FLock;
     std::list<std::unique_ptr<TServerThread>> FThreads;
 };

@@ -4,10 +4,12 @@
 #include "protocols/GltSwitcher.h"
 #include "services/PushMeter.h"
 #include "services/ReaderSetup.h"
+#include "services/ReadingClaim.h"
 
 #include <QMutexLocker>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 #include <poll.h>
@@ -18,10 +20,17 @@ namespace {
 
 constexpr int kWaitStepMs = 1000;   // how soon a held connection sees Stop
 
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
-TServerThread::TServerThread(qintptr socket, TCounterDB *dataBase)
-    : FGLT2Data(std::make_shared<TCounterData>()), FDataBase(dataBase), FSocket(socket)
+TServerThread::TServerThread(qintptr socket, TCounterDB *dataBase, const QString &peer)
+    : FGLT2Data(std::make_shared<TCounterData>()), FDataBase(dataBase), FSocket(socket), FPeer(peer),
+      FAcceptedAt(SteadyMs())
 {
 }
 
@@ -49,15 +58,44 @@ void TServerThread::ClientExecute()
     ResetMeter();
     TReadingHooks hooks;
     hooks.stopReading = true;
-    hooks.identify = [this, family](const TDeviceIdentity &device) {
-        return IdentifyPushMeter(device, family, *FGLT2Data, *FDataBase);
-    };
+    hooks.identify = [this, family](const TDeviceIdentity &device) { return Identify(device, family); };
     const std::unique_ptr<TAbstructCounter> reader = PrepareReader(family, FGLT2Data, *FDataBase, hooks);
     if (!reader || FStop) {
+        FUnreadable = true;
         HoldUntilClosed();
         return;
     }
     Execute(*reader);
+    FClaim.reset();
+}
+
+bool TServerThread::Identify(const TDeviceIdentity &device, TReaderKind family)
+{
+    if (FEvicted || !IdentifyPushMeter(device, family, *FGLT2Data, *FDataBase))
+        return false;
+    FClaim = std::make_unique<TReadingClaim>(FGLT2Data->ID);
+    if (!FClaim->Held()) {
+        LogAlreadyBeingRead(*FGLT2Data);
+        return false;
+    }
+    // Made room for another adapter meanwhile, or now a reading kept to the end.
+    QMutexLocker lock(&FLock);
+    if (FEvicted)
+        return false;
+    FIdentified = true;
+    return true;
+}
+
+bool TServerThread::Evict()
+{
+    {
+        QMutexLocker lock(&FLock);
+        if (FIdentified || FEvicted)
+            return false;
+        FEvicted = true;
+    }
+    Stop();
+    return true;
 }
 
 void TServerThread::Execute(TAbstructCounter &reader)

@@ -10,6 +10,7 @@
 #include "core/ReadingActive.h"
 #include "core/ReadQueue.h"
 #include "core/Settings.h"
+#include "services/ReadingClaim.h"
 #include "shell/HierarchyTree.h"
 #include "shell/IntervalDialog.h"
 #include "shell/LanguageMenu.h"
@@ -111,6 +112,10 @@ void TGLT2Reader::ReadCounter()
     TAbstructCounterForm *view = OpenTab(record);
     if (!view)
         return;
+    if (TReadingClaim::Claimed(record->ID)) {   // by this view, the interval thread or the push server
+        LogAlreadyBeingRead(*record);
+        return;
+    }
     Log().Add(Tr("hmStartRead", QStringLiteral("Старт чтения прибора \"")) + record->name + QStringLiteral("\";"));
     view->FData = record;
     view->ReadData();

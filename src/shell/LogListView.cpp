@@ -1,6 +1,6 @@
 #include "shell/LogListView.h"
 
-TLogListView::TLogListView(QWidget *parent) : QListWidget(parent)
+TLogListView::TLogListView(QWidget *parent, int maxRows) : QListWidget(parent), FMaxRows(maxRows)
 {
     setUniformItemSizes(true);   // keeps a long log cheap to lay out
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -9,6 +9,8 @@ TLogListView::TLogListView(QWidget *parent) : QListWidget(parent)
 void TLogListView::AppendRow(const QString &text)
 {
     addItem(text);
+    while (count() > FMaxRows)
+        delete takeItem(0);
     setCurrentRow(count() - 1, QItemSelectionModel::ClearAndSelect);
     scrollToBottom();
 }

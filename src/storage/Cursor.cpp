@@ -37,7 +37,7 @@ qint64 ToInt64(const QVariant &v)
 
 QDateTime ZeroDateTime()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return WallTime(QDate(1899, 12, 30));
 }
 
 QVariant TField::Value() const { return FCursor.Value(FIndex); }
@@ -95,17 +95,14 @@ QDateTime TField::AsDateTime() const
     const QVariant v = Value();
     switch (v.typeId()) {
     case QMetaType::UnknownType: return ZeroDateTime();
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return v.toDate().startOfDay();
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QDateTime: return WallTime(v.toDateTime());
+    case QMetaType::QDate: return WallTime(v.toDate());
+    case QMetaType::QTime: return WallTime(QDate(1899, 12, 30), v.toTime());
     case QMetaType::QString: {
-        const QString text = v.toString().trimmed();
-        for (const char *format : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy"}) {
-            const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
-            if (dt.isValid())
-                return dt;
-        }
-        ConversionError(v, "дату");
+        const QDateTime dt = DateFromSQL(v.toString());
+        if (!dt.isValid())
+            ConversionError(v, "дату");
+        return dt;
     }
     default: ConversionError(v, "дату");
     }

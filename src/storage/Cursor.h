@@ -20,6 +20,8 @@ public:
     qint32 AsInteger() const;
     qint64 AsInt64() const;
     double AsDouble() const;
+    // The stored date and time as wall time (core/DateText.h), never moved
+    // by the computer's time zone.
     QDateTime AsDateTime() const;
     QByteArray AsBytes() const;
 

@@ -28,3 +28,15 @@ TDatabaseLogin LoadDatabaseLogin(const QString &settingsFile)
         login.Location = QFileInfo(settingsFile).absoluteDir().absoluteFilePath(login.Location);
     return login;
 }
+
+QString LoadLogFolder()
+{
+    return LoadLogFolder(AppFile(kSettingsFileName));
+}
+
+QString LoadLogFolder(const QString &settingsFile)
+{
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    const QString folder = settings.value(QStringLiteral("Log/Folder"), QStringLiteral("log")).toString();
+    return QFileInfo(settingsFile).absoluteDir().absoluteFilePath(folder);
+}

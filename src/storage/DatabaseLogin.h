@@ -10,6 +10,9 @@
 //                              ; or host:/path on a Firebird server
 //   User=SYSDBA
 //   Password=...
+//   [Log]
+//   Folder=log                 ; where a program without a display writes
+//                              ; its log files (relative as Location)
 struct TDatabaseLogin {
     QString Location;
     QString User = QStringLiteral("SYSDBA");
@@ -25,3 +28,7 @@ inline const QString kSettingsFileName = QStringLiteral("nivar-uchet.ini");
 // Reads the settings file (by default the one beside the executable).
 TDatabaseLogin LoadDatabaseLogin();
 TDatabaseLogin LoadDatabaseLogin(const QString &settingsFile);
+
+// The folder of the log files, an absolute path, from the same file.
+QString LoadLogFolder();
+QString LoadLogFolder(const QString &settingsFile);

@@ -1,5 +1,7 @@
 #include "storage/FbCursor.h"
 
+#include "core/DateText.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -110,7 +112,8 @@ QVariant TFbCursor::Value(int index) const
     case SQL_TYPE_TIME: return IscTime(Read<ISC_TIME>(p));
     case SQL_TIMESTAMP: {
         const auto ts = Read<ISC_TIMESTAMP>(p);
-        return QDateTime(IscDate(ts.timestamp_date), IscTime(ts.timestamp_time));
+        // Stored date and time fields, not an instant: meter dates are wall time.
+        return WallTime(IscDate(ts.timestamp_date), IscTime(ts.timestamp_time));
     }
     case SQL_BLOB: {
         const QByteArray bytes = ReadBlob(Read<ISC_QUAD>(p));

@@ -1,5 +1,6 @@
 #include "storage/MeterLookups.h"
 
+#include "core/DateText.h"
 #include "core/LanguageManager.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
@@ -100,7 +101,7 @@ std::optional<TCounterData> GetCounterByNumber(TCounterDB &db, const QString &nu
 
 void DeleteReadingsBefore(TCounterDB &db, qint64 meterId, TDataFamily family, const QDateTime &delDate)
 {
-    const QDateTime cutOff = delDate.date().startOfDay();
+    const QDateTime cutOff = WallTime(delDate.date());
     for (const QString &table : ReadingTables(family))
         db.UpdateIBQueryValues(QStringLiteral("DELETE FROM %1 WHERE %1.CID=? and %1.DT<?;").arg(table), {meterId, cutOff});
 }

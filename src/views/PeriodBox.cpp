@@ -1,5 +1,6 @@
 #include "views/PeriodBox.h"
 
+#include "core/DateText.h"
 #include "core/LanguageManager.h"
 #include "core/ProgramLocale.h"
 
@@ -50,7 +51,8 @@ std::optional<TGridPeriod> TPeriodBox::Period() const
 {
     if (!Checked())
         return std::nullopt;
-    return TGridPeriod{From().startOfDay(), QDateTime(To(), QTime(23, 59, 59))};
+    // Wall time, as the meter dates it is compared with.
+    return TGridPeriod{WallTime(From()), WallTime(To(), QTime(23, 59, 59))};
 }
 
 void TPeriodBox::AddWidget(QWidget *widget) { FRow->addWidget(widget); }

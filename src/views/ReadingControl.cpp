@@ -3,6 +3,7 @@
 #include "core/MeterKinds.h"
 #include "core/ReadingActive.h"
 #include "protocols/Glt2Family.h"
+#include "services/ReadingClaim.h"
 
 TReadingControl::TReadingControl(QObject *view) : QObject(view) {}
 
@@ -18,14 +19,24 @@ TReadingControl::~TReadingControl()
 
 bool TReadingControl::Start(const PCounterData &meter, TCounterDB &db, TReadingHooks hooks)
 {
-    if (FReader || !meter)
+    if (!meter)
         return false;
+    // The claim goes with the reader: a view closed mid-reading leaves it
+    // held until the reader has let go of the device.
+    auto claim = std::make_shared<TReadingClaim>(meter->ID);
+    if (FReader || !claim->Held()) {
+        LogAlreadyBeingRead(*meter);
+        return false;
+    }
     hooks.receiver = parent();
     std::unique_ptr<TGlt2Family> reader = PrepareReader(MeterKind(meter->ctype).reader, meter, db, std::move(hooks));
     if (!reader)
         return false;
     TGlt2Family *raw = reader.get();
-    raw->SetTerminateCallBack([this, raw](TAbstructCounter &) { Ended(*raw); }, this);
+    raw->SetTerminateCallBack([this, raw, claim](TAbstructCounter &) {
+        claim->Release();
+        Ended(*raw);
+    }, this);
     FReader = raw;
     ReadingActive = true;
     reader.release()->ReadAllData();   // frees itself when it ends

@@ -26,8 +26,9 @@ public:
     // configuration block may be read).
     std::function<void(TGlt2Family &reader)> OnEnded;
 
-    // Starts reading meter; false, starting nothing, while a reading runs or
-    // when the meter's kind has no reader that stores this way.
+    // Starts reading meter; false, starting nothing, when the meter's kind
+    // has no reader that stores this way, or while a reading of this view or
+    // any other reading of the meter runs (it says so in the log).
     bool Start(const PCounterData &meter, TCounterDB &db, TReadingHooks hooks);
     // Asks the reading to end; it switches the meter back and says so first.
     void Stop();

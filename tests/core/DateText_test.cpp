@@ -28,3 +28,30 @@ TEST(DateText, NowStampHasBothForms)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}$")).match(NowStamp(false)).hasMatch())
         << NowStamp(false).toStdString();
 }
+
+// Meter dates are read back from their text as the same wall-clock date and
+// time, in every zone: the hours a change of time skips or repeats included.
+TEST(DateText, DateFromSqlReadsWallTime)
+{
+    const struct {
+        const char *text;
+        QDateTime value;
+    } cases[] = {
+        {"31.03.2024 02:00:00", WallTime(QDate(2024, 3, 31), QTime(2, 0))},
+        {"27.10.2024 02:30:00", WallTime(QDate(2024, 10, 27), QTime(2, 30))},
+        {"01.02.2024", WallTime(QDate(2024, 2, 1))},
+        {" 01.02.2024  00:00:05 ", WallTime(QDate(2024, 2, 1), QTime(0, 0, 5))},
+        {"30.02.2024", QDateTime()},
+        {"01.02.2024 25:00:00", QDateTime()},
+        {"01.02.2024 00:00:00 x", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto &c : cases) {
+        const QDateTime read = DateFromSQL(QLatin1String(c.text));
+        EXPECT_EQ(read, c.value) << c.text;
+        if (read.isValid()) {
+            EXPECT_EQ(DateToSQL(read), QString::fromLatin1(c.text).simplified()) << c.text;
+        }
+    }
+    EXPECT_EQ(WallTime(QDate(2024, 3, 31), QTime(1, 0)).secsTo(WallTime(QDate(2024, 3, 31), QTime(3, 0))), 7200);
+}

@@ -44,7 +44,10 @@ const TValueCase kValueCases[] = {
     {0x0A, "3412", "1234"},
     {0x0B, "563412", "123456"},
     {0x0C, "78563412", "12345678"},
-    {0x0A, "1F00", "25"}, // a nibble above 9 counts as its value
+    // EN 13757-3: an F as the most significant BCD digit is a minus sign.
+    {0x0A, "34F2", "-234"},
+    {0x0C, "785634F2", "-2345678"},
+    {0x0C, "000000F0", "-0"},
     {0x0E, "563412907856", "567890123456"},
     {0x0D, "414243", "CBA", 0x03},       // text travels last character first
     {0x0D, "", "", 0x00},
@@ -52,6 +55,17 @@ const TValueCase kValueCases[] = {
     {0x0D, "3412", "-1234", 0xD2},        // negative BCD
     {0x0D, "0102", "0", 0xE2},            // binary
     {0x0F, "", "0"},
+};
+
+// Digits above 9 (but the sign) make no number: the value is left without
+// text rather than read as a plausible figure.
+const TValueCase kNoNumberCases[] = {
+    {0x0C, "FFFFFFFF", ""},   // 1 666 666 665 if read as digits
+    {0x0A, "1F00", ""},
+    {0x09, "A0", ""},
+    {0x0E, "56341290785F", ""},   // F in the least significant byte is no sign
+    {0x0D, "3A12", "", 0xC2},     // variable-length BCD carries its sign in LVAR
+    {0x0D, "34F2", "", 0xD2},
 };
 
 TDataRecord Record(const TValueCase &c)
@@ -65,19 +79,35 @@ TDataRecord Record(const TValueCase &c)
     return record;
 }
 
+std::string ValueCaseName(const ::testing::TestParamInfo<TValueCase> &info)
+{
+    return CaseName("dif_" + Hex(&info.param.dif, 1) + "_" + info.param.data + "_" + Hex(&info.param.lvar, 1));
+}
+
 class RecordValue : public ::testing::TestWithParam<TValueCase> {};
 
 TEST_P(RecordValue, RendersTheRawNumber)
 {
     const TValueCase &c = GetParam();
-    EXPECT_EQ(TMBus::DataRecordValue(Record(c)).View(), c.text);
+    const TValueText text = TMBus::DataRecordValue(Record(c));
+    EXPECT_TRUE(text.valid);
+    EXPECT_EQ(text.View(), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codings, RecordValue, ::testing::ValuesIn(kValueCases),
-                         [](const auto &info) {
-                             return CaseName("dif_" + Hex(&info.param.dif, 1) + "_" + info.param.data + "_"
-                                             + Hex(&info.param.lvar, 1));
-                         });
+                         ValueCaseName);
+
+class NoNumber : public ::testing::TestWithParam<TValueCase> {};
+
+TEST_P(NoNumber, InvalidBcdDigitsGiveNoValue)
+{
+    const TValueText text = TMBus::DataRecordValue(Record(GetParam()));
+    EXPECT_FALSE(text.valid);
+    EXPECT_EQ(text.View(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bcd, NoNumber, ::testing::ValuesIn(kNoNumberCases),
+                         ValueCaseName);
 
 // The protocols convert the text back with "." as separator; a locale with a
 // decimal comma must not leak into it.

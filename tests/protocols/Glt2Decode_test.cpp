@@ -1,5 +1,7 @@
 #include "protocols/glt2/Glt2Decode.h"
 
+#include "core/DateText.h"
+
 #include "SplitTelegram.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +141,7 @@ TEST(Glt2Record, AnAnswerBecomesOneRecord)
     TRazrb types{};
     types[30] = 0xAB;   // not cleared between records
     const TGLT2RealRec r = Decode("04 6D 17 0E 1C 32   04 07 40E20100   02 59 1027", list, types);
-    EXPECT_EQ(r.DandT, QDateTime(QDate(2024, 2, 28), QTime(14, 23)));
+    EXPECT_EQ(r.DandT, WallTime(QDate(2024, 2, 28), QTime(14, 23)));
     EXPECT_EQ(r.Number, QStringLiteral("0012345678"));
     EXPECT_EQ(r.Address, 9);
     EXPECT_EQ(list, FieldBit(0) | FieldBit(1) | FieldBit(19));
@@ -155,6 +157,23 @@ TEST(Glt2Record, AnAnswerBecomesOneRecord)
     EXPECT_TRUE(DecodeGlt2(*split, 1, list, types).DandT.isNull());
 }
 
+// A value the meter has not got is no number: BCD digits above 9 leave the
+// field out of the record, a NaN real keeps it, missing. Neither becomes a
+// figure.
+TEST(Glt2Record, AValueWithoutANumberIsNoFigure)
+{
+    std::int64_t list = 0;
+    TRazrb types{};
+    const TGLT2RealRec r = Decode("04 6D 17 0E 1C 32   0C 06 FFFFFFFF   0C 13 785634F2   05 2E 0000C07F   02 59 1027",
+                                  list, types);
+    EXPECT_EQ(list, FieldBit(0) | FieldBit(5) | FieldBit(11) | FieldBit(19));
+    EXPECT_EQ(r.E1, 0);
+    EXPECT_EQ(r.V1, -2345678);                   // F as the first digit is the sign
+    EXPECT_TRUE(std::isnan(ChannelValue(r, 11)));
+    EXPECT_EQ(r.Missing, FieldBit(11));
+    EXPECT_EQ(r.T1, 10000);
+}
+
 TEST(Glt2Dates, TypeF)
 {
     // minute | hour << 8 | day << 16 | (year & 7) << 21 | month << 24 | (year >> 3) << 28
@@ -167,11 +186,11 @@ TEST(Glt2Dates, TypeF)
         QDateTime date;
     };
     const TCase valid[] = {
-        {typeF(2024, 2, 28, 14, 23), QDateTime(QDate(2024, 2, 28), QTime(14, 23))},
-        {typeF(2024, 2, 29, 0, 0), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
-        {typeF(2023, 4, 31, 0, 0), QDateTime(QDate(2023, 4, 30), QTime(0, 0))},   // 31 April is taken as 30
-        {typeF(2071, 12, 31, 23, 59), QDateTime(QDate(2071, 12, 31), QTime(23, 59))},
-        {typeF(2024, 5, 1, 6, 0) | 0x80 | 0x8000, QDateTime(QDate(2024, 5, 1), QTime(6, 0))},   // invalid, summer bits
+        {typeF(2024, 2, 28, 14, 23), WallTime(QDate(2024, 2, 28), QTime(14, 23))},
+        {typeF(2024, 2, 29, 0, 0), WallTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {typeF(2023, 4, 31, 0, 0), WallTime(QDate(2023, 4, 30), QTime(0, 0))},   // 31 April is taken as 30
+        {typeF(2071, 12, 31, 23, 59), WallTime(QDate(2071, 12, 31), QTime(23, 59))},
+        {typeF(2024, 5, 1, 6, 0) | 0x80 | 0x8000, WallTime(QDate(2024, 5, 1), QTime(6, 0))},   // invalid, summer bits
         {0, QDateTime()},
     };
     for (const TCase &c : valid)
@@ -204,6 +223,13 @@ TEST(Glt2Record, ChannelValuesByBit)
     EXPECT_EQ(ChannelValue(r, 49), 0);
     SetChannelValue(r, 29, 65536 + 7);
     EXPECT_EQ(r.Error1, 7) << "an error word keeps its low 16 bits";
+    EXPECT_EQ(r.Missing, 0);
+    SetChannelValue(r, 32, std::nan(""));
+    SetChannelValue(r, 1, INFINITY);
+    EXPECT_EQ(r.Ton, 0);
+    EXPECT_EQ(r.Missing, FieldBit(1) | FieldBit(32));
+    EXPECT_TRUE(std::isnan(ChannelValue(r, 32)));
+    EXPECT_TRUE(std::isnan(ChannelValue(r, 1)));
     EXPECT_FALSE(IsIntegerChannel(28));
     EXPECT_TRUE(IsIntegerChannel(29));
     EXPECT_TRUE(IsIntegerChannel(48));

@@ -1,4 +1,5 @@
 #include "protocols/glt2/Glt2.h"
+#include "core/DateText.h"
 
 #include "core/Settings.h"
 #include "SimProcess.h"
@@ -266,7 +267,7 @@ TEST_F(Glt2Reading, TheLoopsStopAtTheNewestStoredDate)
         Settings(1 | 2 | 4);
         TSimProcess sim(QStringList{"--model", "glt2", "--now", kNow, "--days", "5", "--hours", "4"} + c.quirk);
         ASSERT_TRUE(sim.Running());
-        const TReading reading = Read(sim, QDateTime::fromString(c.lastDate, "dd.MM.yyyy HH:mm"));
+        const TReading reading = Read(sim, WallTime(QDateTime::fromString(c.lastDate, "dd.MM.yyyy HH:mm")));
         ASSERT_TRUE(reading.ended);
         EXPECT_EQ(reading.Count(2), c.daily);
         EXPECT_EQ(reading.Count(3), c.hourly);

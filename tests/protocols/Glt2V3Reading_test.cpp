@@ -1,4 +1,5 @@
 #include "protocols/glt2v3/Glt2V3Device.h"
+#include "core/DateText.h"
 
 #include "core/Settings.h"
 #include "SimProcess.h"
@@ -109,7 +110,7 @@ TEST_F(Glt2V3Reading, OldAndNewDevicesDeliverCurrentValuesAndBothArchives)
 
         ASSERT_EQ(reading.current.size(), 1u);
         const TGLT2V3xx &current = reading.current[0];
-        EXPECT_EQ(CurrentDate(current.First), QDateTime::fromString(kNow, "yyyy-MM-dd HH:mm"));
+        EXPECT_EQ(CurrentDate(current.First), WallTime(QDateTime::fromString(kNow, "yyyy-MM-dd HH:mm")));
         const auto e1 = DumpedE1(arguments);
         EXPECT_EQ(qint64(current.First.E1), e1.at({1, kNow}));
         EXPECT_FLOAT_EQ(current.Second.P1, 0.6f);
@@ -139,12 +140,12 @@ TEST_F(Glt2V3Reading, LimitsAndTheLastStoredDateEndTheArchives)
 
     // An entry of exactly the last stored date comes again; the next older one ends the loop.
     Settings(kCurrentDaysHours);
-    reading = Read(sim, QDateTime(QDate(2024, 2, 26), QTime(0, 0)));
+    reading = Read(sim, WallTime(QDate(2024, 2, 26), QTime(0, 0)));
     EXPECT_EQ(reading.Dates(2), QStringList({"28.02 00:00", "27.02 00:00", "26.02 00:00"}));
     EXPECT_TRUE(reading.Dates(3).size() == 10);
     ASSERT_EQ(reading.current.size(), 1u);
     // Current values not newer than the last stored date are not delivered.
-    reading = Read(sim, QDateTime(QDate(2024, 2, 28), QTime(14, 23)));
+    reading = Read(sim, WallTime(QDate(2024, 2, 28), QTime(14, 23)));
     EXPECT_TRUE(reading.current.empty());
 }
 

@@ -1,4 +1,5 @@
 #include "protocols/glt2v3/Glt2V3Record.h"
+#include "core/DateText.h"
 #include "protocols/glt2v3/Glt3Config.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST(Glt2V3Dates, BcdAndArchiveSeconds)
     TGLT2V3xxCurFirst t;
     EXPECT_FALSE(CurrentDate(t).isValid());   // all zero: month 0
     t.Year = 24, t.Month = 2, t.Day = 29, t.Hour = 23, t.Min = 59, t.Sec = 58;
-    EXPECT_EQ(CurrentDate(t), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    EXPECT_EQ(CurrentDate(t), WallTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
     t.Day = 30;
     EXPECT_FALSE(CurrentDate(t).isValid());
     t.Day = 1;
@@ -141,9 +142,9 @@ TEST(Glt2V3Dates, BcdAndArchiveSeconds)
     }
     EXPECT_TRUE(CurrentDate(t).isValid());
 
-    EXPECT_EQ(ArchiveDate(0), QDateTime(QDate(2000, 3, 1), QTime(0, 0)));
-    EXPECT_EQ(ArchiveDate(86400), QDateTime(QDate(2000, 3, 2), QTime(0, 0)));
-    EXPECT_EQ(ArchiveDate(86400 * 366 + 3600 * 5 + 7), QDateTime(QDate(2001, 3, 2), QTime(5, 0, 7)));
+    EXPECT_EQ(ArchiveDate(0), WallTime(QDate(2000, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(ArchiveDate(86400), WallTime(QDate(2000, 3, 2), QTime(0, 0)));
+    EXPECT_EQ(ArchiveDate(86400 * 366 + 3600 * 5 + 7), WallTime(QDate(2001, 3, 2), QTime(5, 0, 7)));
     EXPECT_EQ(ArchiveDate(0xFFFFFFFE).date().year(), 2136);
 }
 

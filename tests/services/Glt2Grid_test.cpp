@@ -1,4 +1,5 @@
 #include "core/NumberText.h"
+#include "core/DateText.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
 #include "services/FieldsInfo.h"
@@ -66,7 +67,7 @@ TEST_F(GridText, CellsConvertToTheDisplayUnits)
 {
     TTestSettings::Change([](TOpt &opt) { opt.EType = etGk; });
     TGLT2RealRec newer, older;
-    newer.DandT = QDateTime(QDate(2024, 3, 15), QTime(0, 0));
+    newer.DandT = WallTime(QDate(2024, 3, 15), QTime(0, 0));
     newer.E1 = 11.63;       // MWh, code 6
     newer.E2 = 11.63;
     newer.Error1 = 58;
@@ -165,14 +166,51 @@ TEST_F(FieldsInfoTest, RowsOfAPeriodIncludeBothWholeDaysAndSortByDate)
 {
     for (const char *dt : {"13.03.2024 23:59:59", "14.03.2024 00:00:00", "15.03.2024 23:59:59", "16.03.2024 00:00:00"})
         FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO GLT2HOURSDATA (CID, DT, E1, TRUN2) VALUES (5, '%1', 1, 7);").arg(dt));
-    const TGridPeriod period{QDateTime(QDate(2024, 3, 14), QTime(0, 0)), QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59))};
+    const TGridPeriod period{WallTime(QDate(2024, 3, 14), QTime(0, 0)), WallTime(QDate(2024, 3, 15), QTime(23, 59, 59))};
     std::vector<TGLT2RealRec> rows = LoadGlt2Rows(FFile.Db(), 5, tkHours, period);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].DandT, QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59)));
+    EXPECT_EQ(rows[0].DandT, WallTime(QDate(2024, 3, 15), QTime(23, 59, 59)));
     EXPECT_EQ(rows[0].T2run, 7);
     SortGlt2Rows(rows, 2);
-    EXPECT_EQ(rows[0].DandT, QDateTime(QDate(2024, 3, 14), QTime(0, 0)));
+    EXPECT_EQ(rows[0].DandT, WallTime(QDate(2024, 3, 14), QTime(0, 0)));
     EXPECT_EQ(LoadGlt2Rows(FFile.Db(), 5, tkHours, std::nullopt).size(), 4u);
+}
+
+// A day without a value (NULL) between two days with one: the cells and
+// everything computed from them stay empty, never 0, and the next day's
+// consumption makes no roll-over of the counter (49.6 -> 0 -> 49.8 would
+// read as a counter that went round at 100).
+TEST_F(FieldsInfoTest, AMissingValueShowsEmptyAndMakesNoRollOver)
+{
+    for (const char *row : {"'01.03.2024', 49.6, 10, 100", "'02.03.2024', NULL, NULL, NULL", "'03.03.2024', 49.8, 10, 148"})
+        FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT, E1, V1, TRUN) VALUES (5, %1);").arg(row));
+    std::vector<TGLT2RealRec> rows = LoadGlt2Rows(FFile.Db(), 5, tkDays, std::nullopt);
+    ASSERT_EQ(rows.size(), 3u);   // newest first, as the grid shows them
+    const TGLT2RealRec &newest = rows[0], &missing = rows[1], &oldest = rows[2];
+    TGridCodes codes;
+    codes.V1 = 20;
+    const TFieldInfo e1 = Stored(1, 6), dE1 = Computed(2, 6), dH = Computed(16, 32), sum = Computed(1, 6),
+                     fall = Computed(19, 20);
+    const struct {
+        const TFieldInfo &column;
+        const TGLT2RealRec &row, &above;
+        const char *text;
+    } cases[] = {
+        {e1, missing, newest, ""},
+        {e1, oldest, missing, "49.60"},
+        {dE1, missing, newest, ""},
+        {dE1, oldest, missing, ""},          // not 50.40, a roll-over from 0
+        {dH, oldest, missing, ""},
+        {sum, missing, newest, ""},
+        {fall, oldest, missing, ""},
+        {dE1, newest, newest, "0.00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Glt2CellText(c.column, c.row, c.above, codes), QLatin1String(c.text)) << c.column.FName.toStdString();
+    EXPECT_FALSE(Glt2ChartValue(e1, missing, &newest, codes));
+    EXPECT_FALSE(Glt2ChartValue(dE1, missing, &newest, codes));
+    EXPECT_FALSE(Glt2ChartValue(dE1, oldest, &missing, codes));
+    EXPECT_DOUBLE_EQ(*Glt2ChartValue(e1, oldest, &missing, codes), 49.6);
 }
 
 } // namespace

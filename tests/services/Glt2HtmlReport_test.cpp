@@ -1,4 +1,5 @@
 #include "core/NumberText.h"
+#include "core/DateText.h"
 #include "services/glt2/Glt2HtmlReport.h"
 #include "services/HtmlReportFile.h"
 #include "storage/CounterDB.h"
@@ -45,7 +46,7 @@ protected:
     {
         FFile.Db().UpdateIBQueryValues(QStringLiteral("INSERT INTO %1 (CID, DT, E1, V1, TRUN) VALUES (9, ?, ?, ?, ?)")
                                            .arg(QLatin1String(table)),
-                                       {QDateTime::fromString(QLatin1String(date), "dd.MM.yyyy HH:mm"), e1, v1, trun});
+                                       {WallTime(QDateTime::fromString(QLatin1String(date), "dd.MM.yyyy HH:mm")), e1, v1, trun});
     }
     QStringList Lines() { return Glt2HtmlLines(FPage, FFile.Db()); }
     // The line after the one that equals `line`.
@@ -132,8 +133,8 @@ TEST_F(Glt2HtmlTest, TheAccumulationPeriodAddsTheChangeBetweenItsDailyRows)
     AddRow("GLT2DAYSDATA", "01.03.2024 00:00", 10, 20, 3600);
     AddRow("GLT2DAYSDATA", "05.03.2024 00:00", 12, 29.5, 18000);
     FPage.Accum = true;
-    FPage.AccumFrom = QDateTime(QDate(2024, 3, 1), QTime(13, 45));
-    FPage.AccumTo = QDateTime(QDate(2024, 3, 5), QTime(9, 0));
+    FPage.AccumFrom = WallTime(QDate(2024, 3, 1), QTime(13, 45));
+    FPage.AccumTo = WallTime(QDate(2024, 3, 5), QTime(9, 0));
     const QString spacer = QStringLiteral("<td style=\"width:20px;\"></td>");
     QStringList lines = Lines();
     EXPECT_TRUE(lines.contains("<div class=\"info\">Накопленные данные и накопленные данные за период с 01.03.2024 "
@@ -145,10 +146,16 @@ TEST_F(Glt2HtmlTest, TheAccumulationPeriodAddsTheChangeBetweenItsDailyRows)
                                         + Cell(FormatF(4)) + "</tr>");
 
     // A missing day counts as all values 0.
-    FPage.AccumFrom = QDateTime(QDate(2024, 2, 28), QTime(0, 0));
+    FPage.AccumFrom = WallTime(QDate(2024, 2, 28), QTime(0, 0));
     lines = Lines();
     EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell(FormatF(12)) + Cell(FormatF(29.5))
                                         + Cell(FormatF(5)) + "</tr>");
+
+    // A value the meter did not give (NULL) makes no change, not one from 0.
+    FFile.Db().UpdateIBQuery("UPDATE GLT2DAYSDATA SET E1=NULL WHERE CID=9 AND DT='05.03.2024';");
+    FPage.AccumFrom = WallTime(QDate(2024, 3, 1));
+    lines = Lines();
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell("") + Cell(FormatF(9.5)) + Cell(FormatF(4)) + "</tr>");
 }
 
 TEST(UnitModeCaption, RewritesVolumeAndMassCaptionsOnly)

@@ -1,4 +1,5 @@
 #include "services/glt2/Glt2Store.h"
+#include "core/DateText.h"
 #include "storage/CounterDB.h"
 #include "storage/glt2/Glt2Tables.h"
 
@@ -26,7 +27,7 @@ protected:
     static TGLT2RealRec Record(const char *date)
     {
         TGLT2RealRec r;
-        r.DandT = QDateTime::fromString(QLatin1String(date), "dd.MM.yyyy HH:mm");
+        r.DandT = WallTime(QDateTime::fromString(QLatin1String(date), "dd.MM.yyyy HH:mm"));
         r.Number = QStringLiteral("0000012345");
         r.Address = 7;
         return r;
@@ -119,7 +120,7 @@ TEST_F(Glt2StoreTest, RecordsWithoutADateOrWithADateOfZero)
 
 TEST_F(Glt2StoreTest, CurrentRecordsSetTheReadingTimeAndTheDevicesIdentity)
 {
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime before = WallTimeNow().addSecs(-1);
     EXPECT_TRUE(Store(Record("06.03.2024 10:00"), 1, FieldBit(0)));
     EXPECT_EQ(Value("SELECT NUMBER || ':' || ADDRESS FROM COUNTER WHERE ID=5;"), QStringLiteral("0000012345:7"));
     EXPECT_EQ(FMeter.number, QStringLiteral("0000012345"));
@@ -152,10 +153,12 @@ TEST_F(Glt2StoreTest, OddValuesAreStoredSafely)
     r.E2 = INFINITY;
     r.V1 = 1e300;
     EXPECT_TRUE(Store(r, 1, FieldBit(0) | FieldBit(1) | FieldBit(2) | FieldBit(5)));
-    EXPECT_EQ(Value("SELECT CAST(E1 AS INTEGER) || ':' || CAST(E2 AS INTEGER) FROM GLT2REALDATA WHERE CID=5;"),
-              QStringLiteral("0:0"));
+    // No invented number: no value, and a line naming meter, column and date.
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2REALDATA WHERE CID=5 AND E1 IS NULL AND E2 IS NULL;"), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(Value("SELECT V1 FROM GLT2REALDATA WHERE CID=5;").toDouble(), 1e299);   // code 0 divides by 10
-    EXPECT_TRUE(FLog.Contains(QStringLiteral("E1 = nan")));
+    EXPECT_TRUE(FLog.Contains(QStringLiteral("Прибор \"Котельная O'Brien\": E1 за 07.03.2024 не число (nan), "
+                                             "значение не записано.")));
+    EXPECT_TRUE(FLog.Contains(QStringLiteral("E2 за 07.03.2024 не число (inf)")));
     EXPECT_EQ(FMeter.number, QStringLiteral("0000012345"));
 }
 

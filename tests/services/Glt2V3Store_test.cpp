@@ -1,7 +1,9 @@
 #include "services/glt2v3/Glt2V3Store.h"
+#include "core/DateText.h"
 #include "storage/CounterDB.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestLog.h"
 #include "support/TestSettings.h"
 
 #include <QLocale>
@@ -37,6 +39,7 @@ protected:
     QString Value(const QString &query) { return FFile.Value(query); }
 
     TTestSettings FSettings;
+    TTestLog FLog;
     TTestDatabase FFile;
     TCounterData FMeter;
 };
@@ -50,12 +53,12 @@ TEST(Glt2V3Number, AsItsNumberTextStoresIt)
         {1.0 / 3, 0.333333333333333},
         {double(65.43f), 65.4300003051758},
         {562949953421.31, 562949953421.31},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-        {std::numeric_limits<double>::infinity(), 0},
-        {-std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+        {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Glt2V3Number(c.value), c.stored) << c.value;
+    EXPECT_TRUE(std::isnan(Glt2V3Number(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST_F(Glt2V3StoreTest, CurrentValuesAreScaledAndEveryReadingMakesARow)
@@ -79,14 +82,18 @@ TEST_F(Glt2V3StoreTest, CurrentValuesAreScaledAndEveryReadingMakesARow)
     ASSERT_TRUE(StoreGlt2V3Current(r, FMeter, FFile.Db()));   // the same device time again
     EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2V3DATA WHERE CID=5;"), QStringLiteral("2"));
     TSelect q(FFile.Db(), "SELECT * FROM GLT2V3DATA WHERE CID=5;");
-    EXPECT_EQ(q->FieldByName("DT").AsDateTime(), QDateTime(QDate(2024, 2, 28), QTime(14, 23)));
+    EXPECT_EQ(q->FieldByName("DT").AsDateTime(), WallTime(QDate(2024, 2, 28), QTime(14, 23)));
     const std::pair<const char *, double> expected[] = {
         {"E1", 634940},  {"E1R", 562949953421311.0}, {"V2", 18012.34}, {"M2R", 123.45}, {"V1FLOW", 4.1},
-        {"M6FLOW", 0.7}, {"T1", 65.4300003051758},   {"T7", 0},        {"P1", 0},        {"P7", 0.25},
+        {"M6FLOW", 0.7}, {"T1", 65.4300003051758},   {"P7", 0.25},
         {"TIMET12MIN", 11}, {"TIMEG6EMPTY", 65535},  {"V1", 0},
     };
     for (const auto &[column, value] : expected)
         EXPECT_DOUBLE_EQ(q->FieldByName(column).AsDouble(), value) << column;
+    // No invented number for NaN and infinity: no value, with a line.
+    EXPECT_TRUE(q->FieldByName("T7").IsNull());
+    EXPECT_TRUE(q->FieldByName("P1").IsNull());
+    EXPECT_TRUE(FLog.Contains(QStringLiteral("Прибор \"Котельная O'Brien\": T7 за 28.02.2024 14:23:00 не число")));
 }
 
 TEST_F(Glt2V3StoreTest, CurrentValuesWithoutAValidTimeAreNotStored)
@@ -125,14 +132,15 @@ TEST_F(Glt2V3StoreTest, AnArchiveEntryIsStoredOnceInTheTableOfItsKind)
     EXPECT_EQ(Value("SELECT COUNT(*) || ':' || CAST(MAX(E1) AS INTEGER) FROM GLT2V3DATAHOUR;"), QStringLiteral("1:2000"));
 
     TSelect q(FFile.Db(), "SELECT * FROM GLT2V3DATADAY WHERE CID=5;");
-    EXPECT_EQ(q->FieldByName("DT").AsDateTime(), QDateTime(QDate(2000, 3, 2), QTime(0, 0)));
+    EXPECT_EQ(q->FieldByName("DT").AsDateTime(), WallTime(QDate(2000, 3, 2), QTime(0, 0)));
     const std::pair<const char *, double> expected[] = {
         {"E1R", 3},          {"V1", 2.5},           {"M2R", 0.99},       {"T1AVG", 70.5},     {"P1AVG", 0.6},
-        {"P7AVG", 0},        {"TIMEG1G1MIN", 120},  {"ERRORSHOUR", 2},   {"ERRORSDAY", 3},    {"ERRORSDELTAT", 4},
+        {"TIMEG1G1MIN", 120},  {"ERRORSHOUR", 2},   {"ERRORSDAY", 3},    {"ERRORSDELTAT", 4},
         {"ERRORSDETTAT", 5}, {"WORKTIME", 4000000000.0}, {"ERRORGTPDAY", 9}, {"IDLETIME", 0},
     };
     for (const auto &[column, value] : expected)
         EXPECT_DOUBLE_EQ(q->FieldByName(column).AsDouble(), value) << column;
+    EXPECT_TRUE(q->FieldByName("P7AVG").IsNull());
 }
 
 TEST_F(Glt2V3StoreTest, AnEmptyArchiveSlotIsNotStored)

@@ -1,6 +1,7 @@
 // A whole reading of the simulated GLT-2 V3, stored as a view stores it.
 
 #include "protocols/glt2v3/Glt2V3Device.h"
+#include "core/DateText.h"
 #include "services/glt2v3/Glt2V3Store.h"
 #include "storage/CounterDB.h"
 
@@ -77,7 +78,7 @@ TEST_P(Glt2V3StoredReading, EveryRecordReachesItsTable)
             continue;
         const int table = o["table"].toInt();
         const QString name = table == 1 ? "GLT2V3DATA" : table == 2 ? "GLT2V3DATADAY" : "GLT2V3DATAHOUR";
-        const QDateTime date = QDateTime::fromString(o["date"].toString(), "yyyy-MM-dd HH:mm");
+        const QDateTime date = WallTime(QDateTime::fromString(o["date"].toString(), "yyyy-MM-dd HH:mm"));
         TSelect q(FFile.Db(), QStringLiteral("SELECT E1, V1, T1%1 FROM %2 WHERE CID=7 AND DT=?;")
                                   .arg(table == 1 ? "" : "AVG", name),
                   {date});

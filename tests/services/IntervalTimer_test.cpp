@@ -1,4 +1,5 @@
 #include "services/IntervalTimer.h"
+#include "services/ReadingClaim.h"
 #include "storage/CounterDB.h"
 #include "storage/SqlText.h"
 
@@ -106,14 +107,18 @@ TEST_F(IntervalTimerTest, QueueEntriesThatCannotBeReadAreLoggedAndTheNextMeterIs
     AddMeter(kMeter, sim);
     AddMeter(8, 1, QStringLiteral("COMPORT"), QStringLiteral("'/dev/nivar-no-such-port'"));
     AddMeter(9, 2, QStringLiteral("LINEID"), QStringLiteral("55"));   // a modem that is not there
+    AddMeter(10, sim);
+    const TReadingClaim view(10);   // its tab reads it right now
     FTimer.start();
     ASSERT_TRUE(Done());   // nothing is scheduled
 
-    Queue({999, 8, 9, kMeter});
+    Queue({999, 8, 9, 10, kMeter});
     ASSERT_TRUE(Done());
     EXPECT_TRUE(FLog.Contains(QStringLiteral("Прибор с кодом 999 не найден: чтение пропущено.")));
     EXPECT_TRUE(FLog.Contains(QStringLiteral("Окончено чтение даных по прибору \"Котельная 8")));
     EXPECT_TRUE(FLog.Contains(QStringLiteral("Модем прибора \"Котельная 9\" не найден.")));
+    EXPECT_TRUE(FLog.Contains(QStringLiteral("Прибор \"Котельная 10\" [0] уже читается: повторное чтение не начато.")));
+    EXPECT_FALSE(FLog.Contains(QStringLiteral("Окончено чтение даных по прибору \"Котельная 10")));
     EXPECT_EQ(Rows("GLT2DAYSDATA"), QStringLiteral("1"));
     EXPECT_EQ(Rows("GLT2HOURSDATA"), QStringLiteral("1"));
 }

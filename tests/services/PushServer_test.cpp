@@ -2,6 +2,7 @@
 // on the loopback interface; what they deliver lands in a real database.
 
 #include "services/PushServer.h"
+#include "services/ReadingClaim.h"
 
 #include "SimProcess.h"
 #include "support/ReadingTest.h"
@@ -10,6 +11,10 @@
 #include "support/TestWait.h"
 
 #include <QDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -198,23 +203,58 @@ TEST(PushServerLoad, AStormOfConnectDisconnectsLeavesNoThreadOrSocket)
     EXPECT_EQ(file.Value("SELECT COUNT(*) FROM COUNTER;"), "0");
 }
 
-TEST(PushServerLoad, ConnectionsBeyondTheLimitAreRefused)
+// Idle connections that never named a device must not lock real adapters
+// out: at the cap the longest-idle of them makes room.
+TEST_F(PushServer, AtTheCapAnIdleConnectionMakesRoomForARealAdapter)
 {
-    TTestDatabase file;
-    TTestLog log;
-    TPushServer server(&file.Db(), 1);
+    std::vector<std::unique_ptr<TSilentAdapter>> idle;
+    for (int i = 0; i < TPushServer::kMaxConnections; ++i)
+        idle.push_back(std::make_unique<TSilentAdapter>(FServer.Port()));
+    ASSERT_TRUE(WaitFor([&] { return FServer.Connections() == TPushServer::kMaxConnections; }, 60000));
+
+    TSimProcess sim(QStringList{"--model", "glt2"} + kArchives
+                    + QStringList{"--keld030", QStringLiteral("127.0.0.1:%1").arg(FServer.Port())});
+    ASSERT_TRUE(sim.Running());
+    ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM GLT2HOURSDATA;") == "5"; }, kReadingMs));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2DAYSDATA;"), "3");
+    EXPECT_EQ(FServer.Evicted(), 1);
+    EXPECT_EQ(FServer.Refused(), 0);
+    EXPECT_TRUE(FLog.Contains("не назвавшее прибора, закрыто"));
+    EXPECT_EQ(std::count_if(idle.begin(), idle.end(), [](const auto &a) { return a->Closed(0); }), 1);
+}
+
+// Only when every connection reads an identified meter is a newcomer refused.
+TEST_F(PushServer, ANewcomerIsRefusedOnlyWhenEveryConnectionReads)
+{
+    TPushServer server(&FFile.Db(), 1);
     ASSERT_TRUE(server.Listen(0));
     server.start();
-    TSilentAdapter first(server.Port());
-    ASSERT_TRUE(WaitFor([&] { return server.Connections() == 1; }));
+    // Slow enough to be reading still when the newcomer comes.
+    TSimProcess sim({"--model", "glt2", "--now", "2024-02-28 14:23", "--days", "60", "--hours", "500",
+                     "--reply-delay", "100", "--keld030", QStringLiteral("127.0.0.1:%1").arg(server.Port())});
+    ASSERT_TRUE(sim.Running());
+    ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM GLT2REALDATA;") == "1"; }, kReadingMs));
 
-    TSilentAdapter second(server.Port());
-    EXPECT_TRUE(second.Closed(10000));
+    TSilentAdapter newcomer(server.Port());
+    EXPECT_TRUE(newcomer.Closed(10000));
     EXPECT_EQ(server.Refused(), 1);
-    EXPECT_TRUE(log.Contains("отклонено"));
-    EXPECT_FALSE(first.Closed(0));
-    server.Stop();   // also ends the connection still held
-    EXPECT_TRUE(first.Closed(10000));
+    EXPECT_EQ(server.Evicted(), 0);
+    EXPECT_TRUE(FLog.Contains("отклонено"));
+    EXPECT_EQ(server.Connections(), 1);
+    server.Stop();
+}
+
+// A meter being read elsewhere (a view, the interval thread) is not read a
+// second time over its adapter.
+TEST_F(PushServer, AMeterBeingReadElsewhereIsLeftAlone)
+{
+    FFile.Db().UpdateIBQuery("INSERT INTO COUNTER (ID, NODE, NAME, TYPE, NUMBER, ADDRESS, LINETYPE) VALUES "
+                             "(40, 3, 'Насосная', 6, '0061000042', 1, 3);");
+    const TReadingClaim view(40);
+    ASSERT_TRUE(Push({"--model", "zmv1", "--serial", "61000042"}));
+    EXPECT_TRUE(FLog.Contains("Прибор \"Насосная\" [0061000042] уже читается"));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2REALDATA;"), "0");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM GLT2DAYSDATA;"), "0");
 }
 
 } // namespace

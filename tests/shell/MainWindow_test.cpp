@@ -2,6 +2,7 @@
 #include "core/ReadQueue.h"
 #include "services/CounterOptions.h"
 #include "services/IntervalTimer.h"
+#include "services/ReadingClaim.h"
 #include "shell/HierarchyTree.h"
 #include "shell/OptionTree.h"
 #include "views/CounterForm.h"
@@ -238,6 +239,25 @@ TEST_F(MainWindowTest, ReadCounterHandsTheViewTheCurrentRecordAfterAReload)
     FWindow->ReadCounter();
     EXPECT_EQ(view->Reads, 2);
     EXPECT_EQ(view->FData->name, QStringLiteral("renamed"));
+}
+
+// The interval thread or the push server reads the meter right now: Read
+// says so instead of starting a second conversation with the device.
+TEST_F(MainWindowTest, ReadCounterOnAMeterBeingReadSaysSo)
+{
+    AddNode(1, 0, mkGLT2, QStringLiteral("meter"), 1, QStringLiteral("11"));
+    Open();
+    Focus(QStringLiteral("meter [1: 11]"));
+    {
+        const TReadingClaim background(1);
+        FWindow->ReadCounter();
+        ASSERT_NE(CurrentView(), nullptr);
+        EXPECT_EQ(CurrentView()->Reads, 0);
+        EXPECT_TRUE(Logged(QStringLiteral("Прибор \"meter\" [11] уже читается: повторное чтение не начато.")));
+    }
+    FWindow->ReadCounter();
+    EXPECT_EQ(CurrentView()->Reads, 1);
+    EXPECT_EQ(CountLogged(QStringLiteral("Старт чтения прибора \"meter\";")), 1);
 }
 
 TEST_F(MainWindowTest, ReadAllCountersAsksAndQueuesTheChosenMeters)

@@ -1,4 +1,5 @@
 #include "storage/CounterDB.h"
+#include "core/DateText.h"
 #include "storage/DatabaseError.h"
 #include "storage/SqlText.h"
 
@@ -37,7 +38,7 @@ TEST_F(DatabaseTest, NullValuesReadAsEmptyZeroOrTheZeroDate)
         EXPECT_EQ(f.AsInteger(), 0) << column;
         EXPECT_EQ(f.AsInt64(), 0) << column;
         EXPECT_EQ(f.AsDouble(), 0.0) << column;
-        EXPECT_EQ(f.AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0))) << column;
+        EXPECT_EQ(f.AsDateTime(), WallTime(QDate(1899, 12, 30), QTime(0, 0))) << column;
         EXPECT_TRUE(f.AsBytes().isEmpty()) << column;
     }
     EXPECT_EQ(q->RecordCount(), 1);
@@ -60,7 +61,7 @@ TEST_F(DatabaseTest, ValuesKeepTheirTypesAndTexts)
         EXPECT_EQ(q->FieldByName("ADDRESS").AsSmallInt(), 254);
         EXPECT_EQ(q->FieldByName("ADDRESS").AsString(), QStringLiteral("254"));
         EXPECT_EQ(q->FieldByName("RDLIST").AsInt64(), 281474976710656LL);
-        EXPECT_EQ(q->FieldByName("LASTREAD").AsDateTime(), QDateTime(QDate(2024, 2, 1), QTime(3, 4, 5)));
+        EXPECT_EQ(q->FieldByName("LASTREAD").AsDateTime(), WallTime(QDate(2024, 2, 1), QTime(3, 4, 5)));
         EXPECT_EQ(q->FieldByName("LASTREAD").AsString(), QStringLiteral("01.02.2024 03:04:05"));
     }
     TSelect q(Db(), "SELECT DT, E1, TON, CAST(2.50 AS NUMERIC(9,2)) AS FIXED, GEN_ID(GEN_COUNTER_ID, 0) AS LASTID "
@@ -69,7 +70,7 @@ TEST_F(DatabaseTest, ValuesKeepTheirTypesAndTexts)
     EXPECT_EQ(q->FieldIndex("ton"), 2);
     EXPECT_EQ(q->FieldIndex("NOSUCH"), -1);
     EXPECT_THROW(q->FieldByName("NOSUCH"), EDatabaseError);
-    EXPECT_EQ(q->Fields(0).AsDateTime(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(q->Fields(0).AsDateTime(), WallTime(QDate(2024, 2, 1), QTime(0, 0)));
     EXPECT_DOUBLE_EQ(q->Fields(1).AsDouble(), 1234.5678);
     EXPECT_EQ(q->Fields(2).AsInteger(), 86400);
     EXPECT_DOUBLE_EQ(q->FieldByName("FIXED").AsDouble(), 2.5);

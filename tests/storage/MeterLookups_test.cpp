@@ -1,4 +1,5 @@
 #include "core/Settings.h"
+#include "core/DateText.h"
 #include "storage/CounterDB.h"
 #include "storage/MeterLookups.h"
 
@@ -15,7 +16,7 @@ protected:
         FFile.Db().UpdateIBQuery(QStringLiteral("INSERT INTO %1 (CID, DT) VALUES (7, '%2');")
                                      .arg(QLatin1String(table), QLatin1String(dt)));
     }
-    static QDateTime At(const char *text) { return QDateTime::fromString(QLatin1String(text), "dd.MM.yyyy HH:mm"); }
+    static QDateTime At(const char *text) { return WallTime(QDateTime::fromString(QLatin1String(text), "dd.MM.yyyy HH:mm")); }
     TTestDatabase FFile;
 };
 

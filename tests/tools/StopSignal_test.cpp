@@ -1,32 +1,10 @@
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "ProgramCopy.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 namespace {
-
-// An installation of its own: the program, its language files and a fresh
-// database beside it.
-class ProgramCopy {
-public:
-    ProgramCopy()
-    {
-        const QString bin = QStringLiteral(NIVAR_BIN_DIR);
-        QFile::copy(bin + "/nivar-uchet", Path("nivar-uchet"));
-        QDir().mkpath(Path("language"));
-        for (const QString &file : QDir(bin + "/language").entryList(QDir::Files))
-            QFile::copy(bin + "/language/" + file, Path("language/" + file));
-        QProcess::execute(bin + "/nivar-newdb", {Path("HMETER.HDB")});
-    }
-    QString Path(const QString &name) const { return FDir.filePath(name); }
-
-private:
-    QTemporaryDir FDir;
-};
 
 // A collector stopped by its service manager closes its window, detaches
 // from the database and ends by itself.
@@ -35,10 +13,7 @@ TEST(Program, EndsCleanlyOnAStopSignal)
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ProgramCopy copy;
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(env);
-        program.start(copy.Path("nivar-uchet"), {});
+        copy.Start(program);
         ASSERT_TRUE(program.waitForStarted());
         // Time to start and attach to its database.
         EXPECT_FALSE(program.waitForFinished(4000));

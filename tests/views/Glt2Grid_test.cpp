@@ -1,4 +1,5 @@
 #include "core/Settings.h"
+#include "core/DateText.h"
 #include "core/TableKinds.h"
 #include "core/Units.h"
 #include "storage/CounterDB.h"
@@ -111,7 +112,7 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     FView.findChildren<QDateTimeEdit *>().at(0)->setDate(QDate(2024, 3, 14));
     FView.findChildren<QDateTimeEdit *>().at(1)->setDate(QDate(2024, 3, 15));
     ASSERT_EQ(FView.Model()->rowCount(), 2);   // both whole days
-    EXPECT_EQ(FView.findChildren<TPeriodBox *>().at(0)->Period()->To, QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59)));
+    EXPECT_EQ(FView.findChildren<TPeriodBox *>().at(0)->Period()->To, WallTime(QDate(2024, 3, 15), QTime(23, 59, 59)));
     EXPECT_EQ(Row(0), (QStringList{"15.03.2024", "10.00", "0.00", "15.00", "0.00", "25.00", "8.00", "0.00"}));
     EXPECT_EQ(Row(1), (QStringList{"14.03.2024", "3.00", "7.00", "12.00", "3.00", "15.00", "7.50", "0.50"}));
     FView.Grid()->setCurrentIndex(FView.Model()->index(1, 0));
@@ -119,9 +120,9 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     for (QLabel *label : FView.findChildren<QLabel *>())
         if (label->text().contains(QLatin1String(" = ")))
             labels << label->text();
-    // The program's day form, whatever the locale (the test runs in C).
-    EXPECT_EQ(labels, (QStringList{"14.03.2024    T1 - T2 = 0.00", "14.03.2024    T3 - T4 = 0.00", "V1 - V2 = 7.50",
-                                   "V3 - V4 = 0.00"}));
+    // The program's day form, whatever the locale (the test runs in C). The
+    // table holds no V2 and no temperatures: no figure is made up for them.
+    EXPECT_EQ(labels, (QStringList{"14.03.2024    T1 - T2 = ", "14.03.2024    T3 - T4 = ", "V1 - V2 = ", "V3 - V4 = "}));
 
     TTestSettings::Change([](TOpt &opt) { opt.SortMode = 2; });
     FView.LoadGridData();

@@ -92,6 +92,8 @@ TEST_F(Glt2ViewTest, AReadingFromTheViewFillsTheTablesAndTheParameterTree)
     Bind(sim.Line());
     FView.ReadData();
     EXPECT_TRUE(ReadingActive);
+    FView.ReadData();   // pressed again while it reads
+    EXPECT_TRUE(FLog.Contains(QStringLiteral("уже читается: повторное чтение не начато.")));
     ASSERT_TRUE(WaitFor([&] { return !FView.Reading(); }, 120000));
     EXPECT_FALSE(ReadingActive);
     EXPECT_EQ(Count("GLT2REALDATA"), QStringLiteral("1"));

@@ -21,8 +21,8 @@ std::vector<TArchiveEntry> BuildArchive(TArchiveKind kind, int depth, const QDat
                 found.push_back(q);
         return found;
     };
-    QDateTime t = kind == TArchiveKind::Day ? QDateTime(now.date(), QTime(0, 0))
-                                            : QDateTime(now.date(), QTime(now.time().hour(), 0));
+    QDateTime t = kind == TArchiveKind::Day ? DeviceTime(now.date(), QTime(0, 0))
+                                            : DeviceTime(now.date(), QTime(now.time().hour(), 0));
     std::vector<TArchiveEntry> entries;
     std::vector<std::size_t> dated;
     for (int n = 1; n <= depth; ++n) {
@@ -30,7 +30,7 @@ std::vector<TArchiveEntry> BuildArchive(TArchiveKind kind, int depth, const QDat
             entries.insert(entries.end(), std::size_t(q.count), TArchiveEntry{QDateTime(), true, false});
         TArchiveEntry entry{t, false, !at(TArchiveQuirk::BadDate, n).empty()};
         for (const TArchiveQuirk &q : at(TArchiveQuirk::Stamp, n))
-            entry.stamp = QDateTime(t.date(), QTime(q.hour, q.minute));
+            entry.stamp = DeviceTime(t.date(), QTime(q.hour, q.minute));
         dated.push_back(entries.size());
         entries.push_back(entry);
         t = Back(kind, t, 1);

@@ -126,7 +126,7 @@ std::uint32_t TypeF(const QDateTime &t)
 // values follow from its time alone.
 TValues ValuesAt(const TModelProfile &profile, const QDateTime &t, bool hourly)
 {
-    static const QDateTime origin(QDate(2020, 1, 1), QTime(0, 0));
+    static const QDateTime origin = DeviceTime(QDate(2020, 1, 1), QTime(0, 0));
     const double h = double(origin.secsTo(t)) / 3600.0;
     const auto counter = [h](std::int64_t start, double perHour) { return TValue{start + std::int64_t(perHour * h)}; };
     // Colder months need hotter supply water; the outdoor air follows the season.

@@ -69,7 +69,7 @@ std::uint8_t Bcd(int value) { return std::uint8_t((value / 10) << 4 | value % 10
 // values follow from its time alone.
 struct TCounters {
     explicit TCounters(const QDateTime &t)
-        : hours(double(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).secsTo(t)) / 3600.0),
+        : hours(double(DeviceTime(QDate(2020, 1, 1), QTime(0, 0)).secsTo(t)) / 3600.0),
           season(std::cos((t.date().dayOfYear() - 15) * 2 * M_PI / 365.0))
     {}
     std::uint64_t At(std::uint64_t start, double perHour) const { return start + std::uint64_t(perHour * hours); }

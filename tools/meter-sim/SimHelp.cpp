@@ -118,7 +118,9 @@ manufacturer "NVR", version, medium 04 heat, access number, status, signature)
 
 Archives (glt2, zmv1; glt2v3 and zmv1v2 all but --bad-date); N counts dated
 records, 1 = the newest
-  --now "YYYY-MM-DD HH:MM"   the device clock (default: the computer's)
+  --now "YYYY-MM-DD HH:MM"   the device clock (default: the computer's); it
+                        knows no change of time, so the hours of a change day
+                        follow one another plainly, whatever TZ says
   --days N, --hours N   depth of the daily and hourly archives (40 and 72)
   --gap KIND:N+C        KIND day or hour: C periods missing after record N
   --undated KIND:N+C    C undated answers just before record N

@@ -2,6 +2,8 @@
 
 #include "SimAdapters.h"
 
+#include <QStringList>
+
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -143,8 +145,7 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
          }},
         {"--telegram-size", [&](std::string_view v) { return ToInt(v, options.telegramSize, 21, 261); }},
         {"--now", [&](std::string_view v) {
-             options.now = QDateTime::fromString(QString::fromUtf8(v.data(), qsizetype(v.size())),
-                                                 QStringLiteral("yyyy-MM-dd HH:mm"));
+             options.now = DeviceTime(QString::fromUtf8(v.data(), qsizetype(v.size())));
              return options.now.isValid();
          }},
         {"--days", [&](std::string_view v) { return ToInt(v, options.days, 0, 100'000); }},
@@ -185,7 +186,24 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
         }
         ++i;
     }
-    if (!options.now.isValid())
-        options.now = QDateTime::currentDateTime();
+    if (!options.now.isValid()) {
+        const QDateTime local = QDateTime::currentDateTime();
+        options.now = DeviceTime(local.date(), local.time());
+    }
     return true;
+}
+
+QDateTime DeviceTime(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime DeviceTime(const QString &text)
+{
+    const QStringList parts = text.split(u' ');
+    if (parts.size() != 2)
+        return {};
+    const QDate date = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(parts[1], QStringLiteral("HH:mm"));
+    return date.isValid() && time.isValid() ? DeviceTime(date, time) : QDateTime();
 }

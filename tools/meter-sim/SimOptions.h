@@ -60,7 +60,7 @@ struct TSimOptions {
     bool newFirmware = false;   // glt2v3, zmv1v2: firmware 3.7 instead of 3.4
     bool noSecond = false;      // glt2v3, zmv1v2: second telegrams go unanswered
 
-    QDateTime now;
+    QDateTime now;   // device clock, wall time (DeviceTime)
     int days = 40;
     int hours = 72;
     std::vector<TArchiveQuirk> quirks;
@@ -82,3 +82,10 @@ struct TSimOptions {
 bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &error);
 
 extern const char *const kSimHelp;
+
+// The device's clock reading: a plain date and time, kept in Qt::UTC so that
+// the zone of the computer running the simulator never skips or repeats an
+// hour of the archives (a meter's clock knows no change of time).
+QDateTime DeviceTime(const QDate &date, const QTime &time);
+// "yyyy-MM-dd HH:mm" as device time; invalid when it is none.
+QDateTime DeviceTime(const QString &text);

@@ -1,5 +1,7 @@
 #include "protocols/glt2/Glt2Decode.h"
 
+#include "core/DateText.h"
+#include "core/LogThread.h"
 #include "mbus/MBus.h"
 
 #include <array>
@@ -99,9 +101,8 @@ const TFieldRow *Row(std::uint8_t vif)
 
 // --- values --------------------------------------------------------------
 
-std::int64_t IntegerValue(const TDataRecord &record)
+std::int64_t IntegerValue(const TValueText &text)
 {
-    const TValueText text = TMBus::DataRecordValue(record);
     const std::string_view view = text.View();
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
@@ -110,9 +111,8 @@ std::int64_t IntegerValue(const TDataRecord &record)
     return value;
 }
 
-double FloatValue(const TDataRecord &record)
+double FloatValue(const TValueText &text)
 {
-    const TValueText text = TMBus::DataRecordValue(record);
     const std::string_view view = text.View();
     double value = 0;
     const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
@@ -124,10 +124,10 @@ double FloatValue(const TDataRecord &record)
 // A temperature is a signed number: 1- to 3-byte integers arrive without
 // their sign (61536 is -40.00 °C, the calculator's mark of a missing sensor;
 // 65036 is an outdoor -5.00 °C).
-double TemperatureValue(const TDataRecord &record)
+double TemperatureValue(const TDataRecord &record, const TValueText &text)
 {
     const int bytes = record.drh.dib.dif & 0x0F;
-    const double value = FloatValue(record);
+    const double value = FloatValue(text);
     if (bytes >= 1 && bytes <= 3 && value >= double(1LL << (8 * bytes - 1)))
         return value - double(1LL << (8 * bytes));
     return value;
@@ -151,7 +151,7 @@ QDateTime TypeFDate(std::uint32_t value)
     if (!date.isValid() || !time.isValid())
         throw EGlt2Decode(QStringLiteral("no such date: %1.%2.%3 %4:%5")
                               .arg(day).arg(month).arg(year).arg(hour).arg(minute).toStdString());
-    return QDateTime(date, time);
+    return WallTime(date, time);
 }
 
 int Glt2Channel(const TDataRecord &record)
@@ -197,17 +197,24 @@ TGLT2RealRec DecodeGlt2(const TDataVariable &answer, std::uint8_t address, std::
         const int bit = Glt2FieldBit(source);
         if (bit < 0)
             continue;
+        const TValueText text = TMBus::DataRecordValue(source);
+        if (!text.valid) {
+            // The record then has no such field rather than an invented number.
+            Log().AddAdministratorStr(QStringLiteral("GLT-2 %1: BCD digits that make no number, left out")
+                                          .arg(Glt2FieldName(bit)));
+            continue;
+        }
         if (bit == kDateBit)
-            record.DandT = TypeFDate(std::uint32_t(IntegerValue(source)));
+            record.DandT = TypeFDate(std::uint32_t(IntegerValue(text)));
         else if (IsIntegerChannel(bit)) {
-            const std::int64_t value = IntegerValue(source);
+            const std::int64_t value = IntegerValue(text);
             if (value < INT32_MIN || value > INT32_MAX)
                 throw EGlt2Decode("beyond 32 bits: " + std::to_string(value));
             SetChannelValue(record, bit, double(value));
         } else if (bit >= kFirstTemperatureBit && bit <= kLastTemperatureBit)
-            SetChannelValue(record, bit, TemperatureValue(source));
+            SetChannelValue(record, bit, TemperatureValue(source, text));
         else
-            SetChannelValue(record, bit, FloatValue(source));
+            SetChannelValue(record, bit, FloatValue(text));
         listP |= FieldBit(bit);
         types[std::size_t(bit)] = source.drh.vib.vif;
     }

@@ -16,7 +16,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The date and time of a type F value (EN 13757-3); null for 0. The year is
+// The date and time of a type F value (EN 13757-3) as the meter's wall time
+// (core/DateText.h); null for 0. The year is
 // 2000 when day or month is 0, day 31 of a short month is taken as 30, the
 // invalid and summer-time bits are ignored. Throws EGlt2Decode for a date or
 // time that does not exist (30 February, hour 25).

@@ -1,5 +1,7 @@
 #include "protocols/glt2/Glt2Record.h"
 
+#include <cmath>
+#include <limits>
 #include <variant>
 
 namespace {
@@ -38,6 +40,8 @@ TOverload(F...) -> TOverload<F...>;
 
 double ChannelValue(const TGLT2RealRec &record, int bit)
 {
+    if (bit >= 0 && bit < 64 && (record.Missing & FieldBit(bit)))
+        return std::numeric_limits<double>::quiet_NaN();
     return std::visit(TOverload{[](std::monostate) { return 0.0; },
                                 [&record](auto member) { return double(record.*member); }},
                       Slot(bit));
@@ -45,15 +49,18 @@ double ChannelValue(const TGLT2RealRec &record, int bit)
 
 void SetChannelValue(TGLT2RealRec &record, int bit, double value)
 {
+    const bool number = std::isfinite(value);
+    if (!number && !std::holds_alternative<std::monostate>(Slot(bit)))
+        record.Missing |= FieldBit(bit);
     std::visit(TOverload{[](std::monostate) {},
-                         [&record, value](auto member) {
+                         [&record, value, number](auto member) {
                              using T = std::remove_reference_t<decltype(record.*member)>;
                              // Integer fields keep the low bits of what they are given,
                              // as an assignment to a narrower type would.
                              if constexpr (std::is_same_v<T, double>)
                                  record.*member = value;
                              else
-                                 record.*member = T(std::int64_t(value));
+                                 record.*member = number ? T(std::int64_t(value)) : T(0);
                          }},
                Slot(bit));
 }

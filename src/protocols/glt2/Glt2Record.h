@@ -27,6 +27,9 @@ struct TGLT2RealRec {
     std::int32_t TQMAX1 = 0, TQMAX2 = 0, TQMAX3 = 0, TQMAX4 = 0;
     std::int32_t TQMIN1 = 0, TQMIN2 = 0, TQMIN3 = 0, TQMIN4 = 0;
     std::int32_t T12MIN = 0, T34MIN = 0;
+    // Field bits that hold no value (a NaN from the device, a NULL read
+    // back): shown empty, never counted as 0.
+    std::int64_t Missing = 0;
 };
 
 // The VIF code of each field by its bit number (the reader's FTypes): what
@@ -46,8 +49,11 @@ constexpr bool IsIntegerChannel(int bit)
 {
     return bit >= kFirstIntegerField && bit < int(kGlt2FieldNames.size());
 }
-// The value of the field of a bit (1 to 48) as a number; 0 for any other bit.
+// The value of the field of a bit (1 to 48) as a number: NaN when it is
+// missing, 0 for any other bit.
 double ChannelValue(const TGLT2RealRec &record, int bit);
 // Stores a value into the field of a bit (1 to 48): integer fields take it
-// converted to their type; any other bit is left alone.
+// converted to their type; any other bit is left alone. NaN and the
+// infinities make the field missing (a double field keeps the value itself,
+// an integer field 0).
 void SetChannelValue(TGLT2RealRec &record, int bit, double value);

@@ -1,5 +1,7 @@
 #include "protocols/glt2v3/Glt2V3Record.h"
 
+#include "core/DateText.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -133,11 +135,11 @@ QDateTime CurrentDate(const TGLT2V3xxCurFirst &record)
     const QTime time(record.Hour, record.Min, record.Sec);
     if (record.Year > kLastYear || !date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    return WallTime(date, time);
 }
 
 QDateTime ArchiveDate(std::uint32_t seconds)
 {
     constexpr std::uint32_t kDay = 86400;
-    return QDateTime(QDate(2000, 3, 1).addDays(seconds / kDay), QTime(0, 0).addSecs(int(seconds % kDay)));
+    return WallTime(QDate(2000, 3, 1).addDays(seconds / kDay), QTime(0, 0).addSecs(int(seconds % kDay)));
 }

@@ -133,11 +133,12 @@ bool Glt2V3ChecksumHolds(std::span<const std::uint8_t> answer);
 // A BCD byte as a binary number; 0xFF, which no date part can be, for a byte
 // with a nibble above 9.
 std::uint8_t BcdToBinary(std::uint8_t bcd);
-// The time of current values whose time bytes are binary: year 2000 + Year.
-// Invalid when the parts make no date and time.
+// The time of current values whose time bytes are binary: year 2000 + Year,
+// as the meter's wall time (core/DateText.h). Invalid when the parts make no
+// date and time.
 QDateTime CurrentDate(const TGLT2V3xxCurFirst &record);
 // 01.03.2000 00:00:00 + seconds, counted in days and seconds of the day so
-// that no clock change moves it.
+// that no clock change moves it; wall time like every meter date.
 QDateTime ArchiveDate(std::uint32_t seconds);
 
 // Receivers of records: they run in the main thread while the reader waits

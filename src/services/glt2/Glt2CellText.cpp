@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -36,11 +37,12 @@ double Change(const TGLT2RealRec &newer, const TGLT2RealRec &older, const TGridC
     return V1MinusV2(newer, codes) - V1MinusV2(older, codes);
 }
 
-// Positive part for the rising columns, negative part for the falling ones.
+// Positive part for the rising columns, negative part for the falling ones;
+// no part of a change that is missing.
 double ChangePart(std::uint16_t kind, double delta)
 {
     const bool rise = ComputedValue(kind) == TComputedValue::RiseV12;
-    return (rise ? delta >= 0 : delta < 0) ? delta : 0;
+    return (rise ? delta >= 0 : delta < 0) || std::isnan(delta) ? delta : 0;
 }
 
 QString ComputedText(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec &above,
@@ -93,8 +95,10 @@ double Difference(double d, double a, double b, int sortMode)
 {
     const double x = sortMode == 2 ? b : a;   // the newer value
     const double y = sortMode == 2 ? a : b;   // the older value
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::numeric_limits<double>::quiet_NaN();   // no consumption from a missing value
     const double r = (x - y) / d;
-    if (r >= 0 || !std::isfinite(y))
+    if (r >= 0)
         return r;
     double m = 1;
     while (m <= y)
@@ -130,6 +134,8 @@ QString Glt2CellText(const TFieldInfo &field, const TGLT2RealRec &row, const TGL
     const int bit = ChannelBit(field.fType);
     if (bit == 0)
         return DateToSQL(row.DandT);
+    if (row.Missing & FieldBit(bit))
+        return {};
     if (bit == 29)
         return Error1Text(row.Error1);
     if (bit == 30)
@@ -144,8 +150,16 @@ QString Glt2CellText(const TFieldInfo &field, const TGLT2RealRec &row, const TGL
     return QStringLiteral("0");
 }
 
-std::optional<double> Glt2ChartValue(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec *newer,
-                                     const TGridCodes &codes)
+namespace {
+
+// The chart skips the point of a missing value.
+std::optional<double> Point(double value)
+{
+    return std::isfinite(value) ? std::optional(value) : std::nullopt;
+}
+
+std::optional<double> ChartValue(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec *newer,
+                                 const TGridCodes &codes)
 {
     const double d = DisplayCoef(field.FRazr);
     if (!field.FAutoType) {
@@ -165,4 +179,13 @@ std::optional<double> Glt2ChartValue(const TFieldInfo &field, const TGLT2RealRec
     if ((value == TComputedValue::RiseV12) != (delta >= 0))
         return std::nullopt;
     return delta;
+}
+
+} // namespace
+
+std::optional<double> Glt2ChartValue(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec *newer,
+                                     const TGridCodes &codes)
+{
+    const std::optional<double> value = ChartValue(field, row, newer, codes);
+    return value ? Point(*value) : std::nullopt;
 }

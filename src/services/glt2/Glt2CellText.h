@@ -22,7 +22,9 @@ double DisplayCoef(std::uint8_t code);
 // The consumption between a value and its neighbour: a from the row shown
 // above, b from this row. With the oldest row first (sortMode 2) the roles
 // swap, so the result is always newer minus older; a counter that went
-// back has rolled over at the next power of ten above the older value.
+// back has rolled over at the next power of ten above the older value. A
+// missing value (NaN) on either side gives no consumption (NaN), never a
+// roll-over.
 double Difference(double d, double a, double b, int sortMode);
 
 // The error words as the device's service display shows them.
@@ -31,14 +33,16 @@ QString Error2Text(std::uint16_t value);
 QString Error3Text(std::uint16_t value);
 
 // The text of a grid cell of the column described by field. above is the
-// row shown directly above (the row itself for the top row).
+// row shown directly above (the row itself for the top row). A missing
+// value, and whatever is computed from one, shows empty.
 QString Glt2CellText(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec &above,
                      const TGridCodes &codes);
 
 // V1 − V2 of a row in display units.
 double V1MinusV2(const TGLT2RealRec &row, const TGridCodes &codes);
 
-// The chart point of a row for the column, if it has one. newer is the
-// neighbouring newer row (nullptr for the newest), which differences need.
+// The chart point of a row for the column, if it has one (none for a
+// missing value). newer is the neighbouring newer row (nullptr for the
+// newest), which differences need.
 std::optional<double> Glt2ChartValue(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec *newer,
                                      const TGridCodes &codes);

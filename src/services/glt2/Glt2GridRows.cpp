@@ -6,6 +6,7 @@
 #include "storage/glt2/Glt2Tables.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,14 +31,18 @@ QList<int> KindChannels(int kind)
     return bits;
 }
 
-QString Statement(std::int64_t cid, int kind, const std::optional<TGridPeriod> &period)
+// The select of a kind's rows, the period's ends bound as wall time.
+std::pair<QString, QVariantList> Statement(std::int64_t cid, int kind, const std::optional<TGridPeriod> &period)
 {
     const QString t = Glt2TableName(kind);
-    QString sql = QStringLiteral("SELECT * FROM %1 where %1.CID=%2").arg(t).arg(cid);
-    if (period)
-        sql += QStringLiteral(" and %1.DT>='%2' and %1.DT<='%3'").arg(t, DateToSQL(period->From), DateToSQL(period->To));
+    QString sql = QStringLiteral("SELECT * FROM %1 where %1.CID=?").arg(t);
+    QVariantList values{qlonglong(cid)};
+    if (period) {
+        sql += QStringLiteral(" and %1.DT>=? and %1.DT<=?").arg(t);
+        values << WallTime(period->From) << WallTime(period->To);
+    }
     const QString order = t == QLatin1String("GLT2REALDATA") ? QStringLiteral("NPP") : QStringLiteral("DT");
-    return sql + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order);
+    return {sql + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order), values};
 }
 
 } // namespace
@@ -46,7 +51,8 @@ std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kin
                                        const std::optional<TGridPeriod> &period)
 {
     std::vector<TGLT2RealRec> rows;
-    TSelect q(db, Statement(cid, kind, period));
+    const auto [sql, values] = Statement(cid, kind, period);
+    TSelect q(db, sql, values);
     const int dt = q->FieldIndex(QStringLiteral("DT"));
     QList<std::pair<int, int>> columns;   // channel bit, cursor column
     for (int bit : KindChannels(kind))
@@ -55,8 +61,11 @@ std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kin
     for (; !q->Eof(); q->Next()) {
         TGLT2RealRec &row = rows.emplace_back();
         row.DandT = q->Fields(dt).AsDateTime();
-        for (const auto &[bit, column] : columns)
-            SetChannelValue(row, bit, q->Value(column).toDouble());
+        for (const auto &[bit, column] : columns) {
+            // A NULL is a value the meter did not have: missing, not 0.
+            const QVariant value = q->Value(column);
+            SetChannelValue(row, bit, value.isValid() ? value.toDouble() : std::nan(""));
+        }
     }
     return rows;
 }

@@ -12,8 +12,8 @@
 class TCounterDB;
 
 // The stored rows of a meter's table kind, each in one record (the columns
-// the kind does not have stay 0), newest first as stored. With a period,
-// only the rows dated inside it.
+// the kind does not have stay 0, a NULL makes its field missing), newest
+// first as stored. With a period, only the rows dated inside it.
 std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kind,
                                        const std::optional<TGridPeriod> &period);
 

@@ -39,9 +39,7 @@ QStringList Identity(const TGlt2HtmlPage &page)
 // The grid was loaded one day early; its dates are shown one day later.
 QString NextDay(const QString &dtText)
 {
-    QDateTime dt = QDateTime::fromString(dtText, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(dtText, QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
+    const QDateTime dt = DateFromSQL(dtText);
     return dt.isValid() ? DateToSQL(dt.addDays(1)) : dtText;
 }
 

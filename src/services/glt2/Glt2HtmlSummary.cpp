@@ -10,6 +10,8 @@
 #include "storage/CounterDB.h"
 #include "storage/glt2/Glt2Tables.h"
 
+#include <cmath>
+
 namespace {
 
 struct TSummaryColumn {
@@ -50,14 +52,14 @@ QList<TSummaryColumn> SummaryColumns(TCounterDB &db, qint64 cid)
 }
 
 // The values of the columns in the first row of a select of DT and the
-// columns; all 0 when there is no row.
-QList<double> FirstRow(TCounterDB &db, const QString &query, int count)
+// columns; all 0 when there is no row, NaN (missing) for a NULL.
+QList<double> FirstRow(TCounterDB &db, const QString &query, const QVariantList &values, int count)
 {
-    QList<double> values(count, 0.0);
-    TSelect q(db, query);
+    QList<double> row(count, 0.0);
+    TSelect q(db, query, values);
     for (int c = 0; c < count && !q->Eof(); ++c)
-        values[c] = q->Fields(c + 1).AsDouble();
-    return values;
+        row[c] = q->Fields(c + 1).IsNull() ? std::nan("") : q->Fields(c + 1).AsDouble();
+    return row;
 }
 
 QString Select(const QString &table, const QList<TSummaryColumn> &columns)
@@ -71,19 +73,16 @@ QString Select(const QString &table, const QList<TSummaryColumn> &columns)
 QList<double> NewestCurrent(TCounterDB &db, qint64 cid, const QList<TSummaryColumn> &columns)
 {
     return FirstRow(db, Select(QStringLiteral("GLT2REALDATA"), columns)
-                            + QStringLiteral(" WHERE GLT2REALDATA.CID=%1 ORDER BY GLT2REALDATA.NPP descending ROWS 1;")
-                                  .arg(cid),
-                    int(columns.size()));
+                            + QStringLiteral(" WHERE GLT2REALDATA.CID=? ORDER BY GLT2REALDATA.NPP descending ROWS 1;"),
+                    {cid}, int(columns.size()));
 }
 
 QList<double> DailyAt(TCounterDB &db, qint64 cid, const QDate &day, const QList<TSummaryColumn> &columns)
 {
     return FirstRow(db, Select(QStringLiteral("GLT2DAYSDATA"), columns)
-                            + QStringLiteral(" WHERE GLT2DAYSDATA.CID=%1 and GLT2DAYSDATA.DT='%2' ORDER BY "
-                                             "GLT2DAYSDATA.DT ROWS 1;")
-                                  .arg(cid)
-                                  .arg(DateToSQL(QDateTime(day, QTime(0, 0)))),
-                    int(columns.size()));
+                            + QStringLiteral(" WHERE GLT2DAYSDATA.CID=? and GLT2DAYSDATA.DT=? ORDER BY "
+                                             "GLT2DAYSDATA.DT ROWS 1;"),
+                    {cid, WallTime(day)}, int(columns.size()));
 }
 
 double Shown(double value, const TSummaryColumn &column)
@@ -98,8 +97,7 @@ QStringList Glt2SummaryLines(const TGlt2HtmlPage &page, TCounterDB &db)
     const QDate from = page.AccumFrom.date(), to = page.AccumTo.date();
     QString title = QStringLiteral("<div class=\"info\">Накопленные данные");
     if (page.Accum)
-        title += " и накопленные данные за период с " + DateToSQL(QDateTime(from, QTime(0, 0))) + " по "
-            + DateToSQL(QDateTime(to, QTime(0, 0)));
+        title += " и накопленные данные за период с " + DateToSQL(WallTime(from)) + " по " + DateToSQL(WallTime(to));
     const QList<TSummaryColumn> columns = SummaryColumns(db, page.CID);
 
     const QString spacer = QStringLiteral("<td style=\"width:20px;\"></td>");

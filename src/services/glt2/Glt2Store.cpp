@@ -5,6 +5,7 @@
 #include "core/LogThread.h"
 #include "core/TableKinds.h"
 #include "core/Units.h"
+#include "services/StoredNumber.h"
 #include "storage/CounterDB.h"
 #include "storage/Cursor.h"
 #include "storage/glt2/Glt2Tables.h"
@@ -74,7 +75,7 @@ void TakeNumber(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
 void UpdateMeter(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
 {
     // Whole seconds, as the time of a reading has always been stored.
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = WallTimeNow();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER SET COUNTER.LASTREAD=? WHERE COUNTER.ID=?"),
                            {now, qlonglong(meter.ID)});
@@ -92,18 +93,15 @@ void UpdateMeter(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db
 }
 
 // The value of a channel to store: measured values in stored units, error
-// words and time counters as integers. A value no number can hold is
-// stored as 0, with a log line.
+// words and time counters as integers; no value (NULL) when the record has
+// no number for it.
 QVariant StoredValue(const TGLT2RealRec &record, int bit, std::uint8_t code, const TCounterData &meter)
 {
     const double value = ChannelValue(record, bit);
-    if (IsIntegerChannel(bit))
+    if (IsIntegerChannel(bit) && std::isfinite(value))
         return qint64(value);
-    const double stored = value / GetCoef(code, true, 0);
-    if (std::isfinite(stored))
-        return stored;
-    Log().Add(QStringLiteral("%1: %2 = %3, записано 0").arg(meter.name, Glt2FieldName(bit)).arg(stored));
-    return 0.0;
+    const double stored = IsIntegerChannel(bit) ? value : value / GetCoef(code, true, 0);
+    return StoredNumber(stored, meter, Glt2FieldName(bit), record.DandT);
 }
 
 void AddFieldDescriptions(std::int64_t missing, int kind, const TCounterData &meter, const TRazrb &razrb,

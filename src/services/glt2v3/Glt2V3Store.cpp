@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/TableKinds.h"
+#include "services/StoredNumber.h"
 #include "storage/BigData.h"
 #include "storage/CounterDB.h"
 #include "storage/glt2v3/Glt2V3Tables.h"
@@ -13,13 +14,20 @@
 
 namespace {
 
-// The columns and bound values of one row. Every value is cast in the
-// statement, so the row can be inserted from a select.
+// The columns and bound values of one row of a meter and date. Every value
+// is cast in the statement, so the row can be inserted from a select.
 class TRow {
 public:
+    TRow(const TCounterData &meter, const QDateTime &date) : FMeter(meter), FDate(date)
+    {
+        Integer(QStringLiteral("CID"), meter.ID);
+        Add(QStringLiteral("DT"), "TIMESTAMP", date);
+    }
     void Integer(const QString &column, qint64 value) { Add(column, "BIGINT", value); }
-    void Number(const QString &column, double value) { Add(column, "DOUBLE PRECISION", Glt2V3Number(value)); }
-    void Date(const QDateTime &value) { Add(QStringLiteral("DT"), "TIMESTAMP", value); }
+    void Number(const QString &column, double value)
+    {
+        Add(column, "DOUBLE PRECISION", StoredNumber(Glt2V3Number(value), FMeter, column, FDate));
+    }
 
     template <typename TRecord, typename TField, std::size_t N>
     void Numbers(const std::array<const char *, N> &columns, const TRecord &record,
@@ -46,6 +54,8 @@ private:
         FValues << value;
     }
 
+    const TCounterData &FMeter;
+    const QDateTime FDate;
     QStringList FColumns;
     QStringList FCasts;
     QVariantList FValues;
@@ -65,7 +75,7 @@ constexpr const char *kLoopTimeNames[] = {"WORKTIME", "WORKTIMENORMAL1", "WORKTI
 double Glt2V3Number(double value)
 {
     if (!std::isfinite(value))
-        return 0;
+        return value;
     return QString::number(value, 'g', 15).toDouble();
 }
 
@@ -74,9 +84,7 @@ bool StoreGlt2V3Current(const TGLT2V3xx &record, const TCounterData &meter, TCou
     const QDateTime date = CurrentDate(record.First);
     if (!date.isValid())
         return false;
-    TRow row;
-    row.Integer(QStringLiteral("CID"), meter.ID);
-    row.Date(date);
+    TRow row(meter, date);
     row.Numbers(kGlt2V3EnergyNames, record.First, kCurEnergies);
     row.Numbers(kGlt2V3VolumeNames, record.First, kCurVolumes, 100);
     row.Numbers(std::to_array(kCurFlowNames), record.First, kCurFlows, 10);
@@ -94,9 +102,7 @@ bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterDat
         return false;   // an empty slot: the archive holds nothing older
     const QString table = Glt2V3TableName(kind == tkDays ? tkDays : tkHours);
     const QDateTime date = ArchiveDate(record.Second.DT);
-    TRow row;
-    row.Integer(QStringLiteral("CID"), meter.ID);
-    row.Date(date);
+    TRow row(meter, date);
     row.Numbers(kGlt2V3EnergyNames, record.Second, kLoopEnergies);
     row.Numbers(kGlt2V3VolumeNames, record.Second, kLoopVolumes, 100);
     row.Numbers(std::to_array(kLoopTemperatureNames), record.First, kLoopTemperatures);

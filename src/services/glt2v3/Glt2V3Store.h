@@ -9,7 +9,8 @@ class TCounterDB;
 // The storing steps of a GLT-2 V3 or ZMV-1 v2 reading, shared by the meter
 // views, the interval service and the push server; safe to call from any
 // thread. Values are stored as their number texts would store them: 15
-// significant digits, a value no number can hold as 0.
+// significant digits; a value no number can hold (NaN, an infinity) as no
+// value (NULL), with a log line.
 
 // Inserts the current values into GLT2V3DATA, always (two readings with the
 // same device time make two rows). False, storing nothing, when the time
@@ -29,5 +30,5 @@ bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterDat
 bool SaveGlt2V3Config(const TGLT3Config &config, TCounterData &meter, TCounterDB &db);
 
 // A value as its number text ("%.15g", "." as separator) stores it; NaN and
-// the infinities give 0.
+// the infinities stay what they are.
 double Glt2V3Number(double value);

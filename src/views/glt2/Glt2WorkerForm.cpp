@@ -195,7 +195,7 @@ void TGLT2WorkerForm::FirstBuildTree()
 
 void TGLT2WorkerForm::ReadData()
 {
-    if (!FData || !FDataBase || FReading->Reading())
+    if (!FData || !FDataBase)
         return;
     TReadingHooks hooks;
     hooks.stored = [this](int kind) { RecordStored(kind); };

@@ -2,6 +2,7 @@
 // period, with the newest current values and the accumulated consumption.
 #include "views/glt2/Glt2WorkerForm.h"
 
+#include "core/DateText.h"
 #include "services/glt2/Glt2GridRows.h"
 #include "services/glt2/Glt2HtmlReport.h"
 #include "views/glt2/Glt2GridModel.h"
@@ -65,8 +66,8 @@ void TGLT2WorkerForm::GenerateHTMLReport(int EdSchType)
 
     page.Accum = FAccum->Checked();
     if (page.Accum) {
-        page.AccumFrom = FAccum->From().startOfDay();
-        page.AccumTo = FAccum->To().startOfDay();
+        page.AccumFrom = WallTime(FAccum->From());
+        page.AccumTo = WallTime(FAccum->To());
     }
     const QString file = SaveHtmlReport(Glt2HtmlLines(page, *FDataBase));
     if (!file.isEmpty())

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// An installation of its own: the program, its language files and a fresh
+// database beside it.
+class ProgramCopy {
+public:
+    ProgramCopy()
+    {
+        const QString bin = QStringLiteral(NIVAR_BIN_DIR);
+        QFile::copy(bin + "/nivar-uchet", Path("nivar-uchet"));
+        QDir().mkpath(Path("language"));
+        for (const QString &file : QDir(bin + "/language").entryList(QDir::Files))
+            QFile::copy(bin + "/language/" + file, Path("language/" + file));
+        QProcess::execute(bin + "/nivar-newdb", {Path("HMETER.HDB")});
+    }
+    QString Path(const QString &name) const { return FDir.filePath(name); }
+    // Starts the program without a display, as a collector runs.
+    void Start(QProcess &program) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.start(Path("nivar-uchet"), {});
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
