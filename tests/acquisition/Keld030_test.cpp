@@ -2,6 +2,7 @@
 #include "acquisition/Keld030Packet.h"
 
 #include "support/Loopback.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ protected:
     void Request()
     {
         net.WriteData(std::vector<std::uint8_t>{0x10, 0x5B, 0x01, 0x5C, 0x16});
-        EXPECT_EQ(TLoopback::Receive(FAdapter), QByteArray::fromHex(kPackets[1].wire));
+        const QByteArray packet = QByteArray::fromHex(kPackets[1].wire);
+        EXPECT_EQ(TLoopback::Receive(FAdapter, packet.size()), packet);
     }
 
     TLoopback FLoopback;
@@ -96,7 +98,8 @@ TEST_F(Keld030Net, OpensWithTheConnectPacketAndReadsOnlyWholePackets)
     // The reply the transport reads and discards, already waiting.
     TLoopback::Send(FAdapter, QByteArray::fromHex("10010000101F3E1002011003C21B"));
     ASSERT_EQ(net.Connect(), 0);
-    EXPECT_EQ(TLoopback::Receive(FAdapter), Wire({kKeld030ConnectPacket.begin(), kKeld030ConnectPacket.end()}));
+    const QByteArray connect = Wire({kKeld030ConnectPacket.begin(), kKeld030ConnectPacket.end()});
+    EXPECT_EQ(TLoopback::Receive(FAdapter, connect.size()), connect);
 
     struct TCase {
         const char *name;
@@ -123,11 +126,13 @@ TEST_F(Keld030Net, OpensWithTheConnectPacketAndReadsOnlyWholePackets)
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(answer.data()), n), QByteArray::fromHex(c.expected));
     }
 
-    // A packet in two segments: the read waits for the second.
+    // A packet in two segments: the read waits for the second, which leaves
+    // only once the read has taken the first.
     Request();
     TLoopback::Send(FAdapter, whole.first(5));
+    ASSERT_TRUE(WaitFor([&] { return TLoopback::Pending(net.FClientSocket) == 5; }));
     std::thread rest([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_TRUE(WaitFor([&] { return TLoopback::Pending(net.FClientSocket) == 0; }));
         TLoopback::Send(FAdapter, whole.sliced(5));
     });
     const int n = net.ReadData(answer);

@@ -7,11 +7,11 @@
 #include "views/Glt2GridModel.h"
 #include "views/Glt2WorkerForm.h"
 
+#include "support/ModelCheck.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
 #include "support/TestSettings.h"
 
-#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
@@ -80,6 +80,7 @@ protected:
     TTestDatabase FFile;
     PCounterData FMeter;
     TGLT2WorkerForm FView;
+    const std::unique_ptr<QAbstractItemModelTester> FModelCheck = WatchModel(FView.Model());
 };
 
 TEST_F(Glt2GridTest, TheCurrentTableNeverShowsTheSecondChannelsRunningTime)
@@ -89,7 +90,6 @@ TEST_F(Glt2GridTest, TheCurrentTableNeverShowsTheSecondChannelsRunningTime)
     Bind();
     EXPECT_EQ(Headers(), WithUnit({"ДАТА", "E1, MWh", "T1, C"}));
     EXPECT_EQ(Row(0).mid(1), (QStringList{"12.50", "70.25"}));
-    QAbstractItemModelTester tester(FView.Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
 }
 
 TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)

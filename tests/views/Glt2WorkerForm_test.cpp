@@ -1,9 +1,11 @@
 #include "core/ReadingActive.h"
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
+#include "views/Glt2GridModel.h"
 #include "views/Glt2WorkerForm.h"
 
 #include "SimProcess.h"
+#include "support/ModelCheck.h"
 #include "support/SerialMeter.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
@@ -44,6 +46,8 @@ protected:
     TTestDatabase FFile;
     PCounterData FMeter;
     TGLT2WorkerForm FView;
+    const std::unique_ptr<QAbstractItemModelTester> FTreeCheck = WatchModel(FView.InfoTree()->model());
+    const std::unique_ptr<QAbstractItemModelTester> FGridCheck = WatchModel(FView.Model());
 };
 
 TEST_F(Glt2ViewTest, AStoredConfigurationFillsTheParameterTreeAndTheSchemeLine)
