@@ -7,6 +7,7 @@
 #include "support/Loopback.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +106,8 @@ class TcpReading : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TGLT2Opt opt;
-        opt.cMBUS = false;
-        SetGlt2Opt(opt);
+        TTestSettings::Change([](TGLT2Opt &opt) { opt.cMBUS = false; });
     }
-    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
 
     static bool Read(PCounterData meter, int &answer, QStringList &steps)
     {
@@ -121,6 +119,7 @@ protected:
         });
     }
 
+    TTestSettings FSettings;
     TTestLog log;
 };
 

@@ -1,5 +1,4 @@
 #include "core/FieldNames.h"
-#include "core/NumberText.h"
 #include "services/Glt2HtmlReport.h"
 #include "services/HtmlReportFile.h"
 #include "storage/CounterDB.h"
@@ -9,7 +8,6 @@
 #include "support/TestSettings.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
@@ -85,9 +83,8 @@ TEST_F(Glt2HtmlTest, TheIdentityIsEscapedAndThePeriodLineFollowsTheFilter)
     FPage.From = QDate(2024, 3, 15);
     FPage.To = QDate(2024, 3, 16);
     lines = Lines();
-    const QLocale locale;
-    EXPECT_TRUE(lines.contains("Список данных за период с " + locale.toString(FPage.From, QLocale::ShortFormat) + " по "
-                               + locale.toString(FPage.To, QLocale::ShortFormat)));
+    // The dates as the C locale writes them short.
+    EXPECT_TRUE(lines.contains("Список данных за период с 15 Mar 2024 по 16 Mar 2024"));
 }
 
 TEST_F(Glt2HtmlTest, TheGridShowsVisibleColumnsByPositionAndDatesOneDayLater)
@@ -124,7 +121,7 @@ TEST_F(Glt2HtmlTest, TheSummaryShowsTheNewestCurrentValuesOfKnownChannelsOnly)
                                              + Small("E1, MBт/ч ") + Small("V1 под.к1, m3")
                                              + Small("H1 Вр.к1, Час") + "</tr>");
     EXPECT_EQ(lines.value(lines.size() - 5), "<tr>" + Small("1") + Small("2") + Small("3") + "</tr>");
-    EXPECT_EQ(SummaryValues(lines), "<tr>" + Cell(FormatF(12.5)) + Cell(FormatF(30.25)) + Cell(FormatF(2)) + "</tr>");
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + Cell("12.50") + Cell("30.25") + Cell("2.00") + "</tr>");   // TRUN 7200 s
 }
 
 TEST_F(Glt2HtmlTest, TheAccumulationPeriodAddsTheChangeBetweenItsDailyRows)
@@ -142,15 +139,14 @@ TEST_F(Glt2HtmlTest, TheAccumulationPeriodAddsTheChangeBetweenItsDailyRows)
                                "по 05.03.2024</div>"));
     const QString numbers = Small("1") + Small("2") + Small("3");
     EXPECT_EQ(lines.value(lines.size() - 5), "<tr>" + numbers + spacer + numbers + "</tr>");
-    const QString current = Cell(FormatF(12.5)) + Cell(FormatF(30.25)) + Cell(FormatF(2));
-    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell(FormatF(2)) + Cell(FormatF(9.5))
-                                        + Cell(FormatF(4)) + "</tr>");
+    const QString current = Cell("12.50") + Cell("30.25") + Cell("2.00");
+    // 12 - 10, 29.5 - 20, (18000 - 3600) s
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell("2.00") + Cell("9.50") + Cell("4.00") + "</tr>");
 
     // A missing day counts as all values 0.
     FPage.AccumFrom = QDateTime(QDate(2024, 2, 28), QTime(0, 0));
     lines = Lines();
-    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell(FormatF(12)) + Cell(FormatF(29.5))
-                                        + Cell(FormatF(5)) + "</tr>");
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell("12.00") + Cell("29.50") + Cell("5.00") + "</tr>");
 }
 
 TEST(UnitModeCaption, RewritesVolumeAndMassCaptionsOnly)

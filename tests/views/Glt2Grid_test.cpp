@@ -1,7 +1,6 @@
 #include "core/FieldNames.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
-#include "core/Units.h"
 #include "storage/CounterDB.h"
 #include "views/Glt2Chart.h"
 #include "views/Glt2GridModel.h"
@@ -25,15 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Captions with the energy unit of the test's settings.
-QStringList WithUnit(std::initializer_list<const char *> captions)
-{
-    QStringList texts;
-    for (const char *c : captions)
-        texts << QString::fromUtf8(c).replace(QStringLiteral(", MWh"), GetUnitText(6));
-    return texts;
-}
 
 // A GLT-2 view of meter 7 whose current and daily tables are described.
 class Glt2GridTest : public ::testing::Test {
@@ -88,7 +78,7 @@ TEST_F(Glt2GridTest, TheCurrentTableNeverShowsTheSecondChannelsRunningTime)
     Describe(tkReal, {{0, 0}, {1, 6}, {35, 32}, {19, 89}});
     FFile.Db().UpdateIBQuery("INSERT INTO GLT2REALDATA (CID, DT, E1, T1, TRUN2) VALUES (7, CURRENT_TIMESTAMP, 12.5, 70.25, 5)");
     Bind();
-    EXPECT_EQ(Headers(), WithUnit({"ДАТА", "E1, MWh", "T1, C"}));
+    EXPECT_EQ(Headers(), (QStringList{"ДАТА", "E1, MBт/ч ", "T1, C"}));
     EXPECT_EQ(Row(0).mid(1), (QStringList{"12.50", "70.25"}));
 }
 
@@ -100,8 +90,8 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     Bind();
     FView.SetTable(tkDays);
     FView.LoadGridData();
-    EXPECT_EQ(Headers(), WithUnit({"ДАТА", "E1, MWh", "dE1, MWh", "E2, MWh", "dE2, MWh", "E1 + E2, MWh",
-                                   "V1 под.к1, m3", "dV1, m3"}));
+    EXPECT_EQ(Headers(), (QStringList{"ДАТА", "E1, MBт/ч ", "dE1, MBт/ч ", "E2, MBт/ч ", "dE2, MBт/ч ",
+                                      "E1 + E2, MBт/ч ", "V1 под.к1, m3", "dV1, m3"}));
     // Filter on (a month back to today): none of the 2024 rows.
     EXPECT_EQ(FView.Model()->rowCount(), 0);
     FView.findChildren<QDateTimeEdit *>().at(0)->setDate(QDate(2024, 3, 14));
@@ -115,8 +105,9 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     for (QLabel *label : FView.findChildren<QLabel *>())
         if (label->text().contains(QLatin1String(" = ")))
             labels << label->text();
-    const QString day = QLocale().toString(QDate(2024, 3, 14), QLocale::ShortFormat) + QStringLiteral("    ");
-    EXPECT_EQ(labels, (QStringList{day + "T1 - T2 = 0.00", day + "T3 - T4 = 0.00", "V1 - V2 = 7.50", "V3 - V4 = 0.00"}));
+    // The row's date as the C locale writes it short.
+    EXPECT_EQ(labels, (QStringList{"14 Mar 2024    T1 - T2 = 0.00", "14 Mar 2024    T3 - T4 = 0.00", "V1 - V2 = 7.50",
+                                   "V3 - V4 = 0.00"}));
 
     TTestSettings::Change([](TOpt &opt) { opt.SortMode = 2; });
     FView.LoadGridData();
@@ -162,7 +153,7 @@ TEST_F(Glt2GridTest, TheChartHasALineForEachShownColumnInItsStoredStyle)
     QStringList names;
     for (QAbstractSeries *s : series)
         names << s->name();
-    EXPECT_EQ(names, WithUnit({"E1, MWh", "dE1, MWh", "E2, MWh", "E1 + E2, MWh"}));
+    EXPECT_EQ(names, (QStringList{"E1, MBт/ч ", "dE1, MBт/ч ", "E2, MBт/ч ", "E1 + E2, MBт/ч "}));
     auto *e1 = static_cast<QLineSeries *>(series[0]);
     EXPECT_EQ(e1->pen().color(), QColor(255, 0, 0));
     EXPECT_EQ(e1->pen().width(), 3);
@@ -204,8 +195,7 @@ TEST_F(Glt2GridTest, TheHtmlPageListsTheFilterPeriodShiftedByADay)
     const QString page = QStringDecoder("windows-1251").decode(file.readAll());
     file.close();
     QFile::remove(opened);
-    const auto day = [](int d) { return QLocale().toString(QDate(2024, 3, d), QLocale::ShortFormat); };
-    EXPECT_TRUE(page.contains(QStringLiteral("Список данных за период с %1 по %2").arg(day(15), day(16))));
+    EXPECT_TRUE(page.contains(QStringLiteral("Список данных за период с 15 Mar 2024 по 16 Mar 2024")));
     // The rows of 14.03 and 15.03, shown a day later; not those of 13.03 and 16.03.
     EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"noborder\">16.03.2024</td><td class=\"noborder\">3.00</td>")));
     EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"noborder\">15.03.2024</td><td class=\"noborder\">2.00</td>")));
