@@ -17,8 +17,10 @@ namespace {
 QString TemplateFolder()
 {
     static const QString shared = qEnvironmentVariable("NIVAR_TEST_TEMPLATES");
-    static QTemporaryDir own;
-    return shared.isEmpty() ? own.path() : shared;
+    if (!shared.isEmpty())
+        return shared;
+    static const QTemporaryDir own;
+    return own.path();
 }
 
 QString TemplateFile(const QString &version)
