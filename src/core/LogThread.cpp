@@ -8,6 +8,23 @@
 #include <QMetaObject>
 #include <QPointer>
 
+namespace {
+
+// A line break would split a message over rows of the view.
+QString OneRow(const QString &message)
+{
+    QString line = message;
+    return line.replace(QLatin1Char('\n'), QLatin1Char('.')).replace(QLatin1Char('\r'), QLatin1Char('.'));
+}
+
+// Held-back lines are shown later, so they carry the time they were made.
+QString MadeAt(const QString &line)
+{
+    return DateToSQL(QDateTime::currentDateTime()) + u' ' + line;
+}
+
+} // namespace
+
 TLogThread &TLogThread::Instance()
 {
     static TLogThread instance;
@@ -61,8 +78,7 @@ void TLogThread::Flush()
 
 void TLogThread::Add(const QString &message)
 {
-    QString line = message;
-    line.replace(QLatin1Char('\n'), QLatin1Char('.')).replace(QLatin1Char('\r'), QLatin1Char('.'));
+    const QString line = OneRow(message);
     QMutexLocker lock(&FLock);
     logList.append(line);
     FWoken = true;
@@ -77,9 +93,8 @@ void TLogThread::AddAdministratorBArray(const std::uint8_t *bytes, std::uint16_t
     const QString mark = direction == pdReceived ? QStringLiteral("<-")
                        : direction == pdSent     ? QStringLiteral("->")
                                                  : QString();
-    QString line = DateToSQL(QDateTime::currentDateTime()) + u' ' + mark
-                 + QStringLiteral(" (длина пакета: ") + QString::number(count) + QStringLiteral(") ")
-                 + mark + u' ' + caption;
+    QString line = MadeAt(mark + QStringLiteral(" (длина пакета: ") + QString::number(count)
+                           + QStringLiteral(") ") + mark + u' ' + caption);
     line.reserve(line.size() + count * 3);
     static const char digits[] = "0123456789ABCDEF";
     for (std::uint16_t i = 0; i < count; ++i) {
@@ -87,6 +102,17 @@ void TLogThread::AddAdministratorBArray(const std::uint8_t *bytes, std::uint16_t
         line += QLatin1Char(digits[bytes[i] & 0x0F]);
         line += QLatin1Char(' ');
     }
+    Hold(line);
+}
+
+void TLogThread::AddAdministratorStr(const QString &message)
+{
+    if (FFullLog)
+        Hold(MadeAt(OneRow(message)));
+}
+
+void TLogThread::Hold(const QString &line)
+{
     QMutexLocker lock(&FLock);
     logList.append(line);
 }

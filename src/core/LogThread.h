@@ -41,9 +41,11 @@ public:
     // (partial reads) are dropped; the line waits for the next Add to be shown.
     void AddAdministratorBArray(const std::uint8_t *bytes, std::uint16_t count, int direction,
                                 const QString &caption);
+    // A technical line (why an answer was rejected, what a line reported),
+    // only when full logging is on; stamped and held back like a dump.
+    void AddAdministratorStr(const QString &message);
 
     // Kept for callers of the old administrator log; they have no effect.
-    void AddAdministratorStr(const QString &) {}
     void AddGLT2Info(const QString &) {}
     void AddGLT2KInfo(const QString &) {}
     void SaveAdmLog() {}
@@ -61,6 +63,8 @@ private:
     static QStringList Stamped(const QStringList &lines);
     static void Show(TLogView *view, const QStringList &rows);
     void WriteFile(const QStringList &rows);
+    // Queues a line without waking the thread.
+    void Hold(const QString &line);
 
     QMutex FLock;
     QWaitCondition FWake;

@@ -83,7 +83,8 @@ protected:
     void Request()
     {
         net.WriteData(std::vector<std::uint8_t>{0x10, 0x5B, 0x01, 0x5C, 0x16});
-        EXPECT_EQ(TLoopback::Receive(FAdapter), QByteArray::fromHex(kPackets[1].wire));
+        const QByteArray packet = QByteArray::fromHex(kPackets[1].wire);
+        EXPECT_EQ(TLoopback::Receive(FAdapter, packet.size()), packet);
     }
 
     TLoopback FLoopback;
@@ -97,7 +98,8 @@ TEST_F(Keld030Net, OpensWithTheConnectPacketAndReadsOnlyWholePackets)
     // The reply the transport reads and discards, already waiting.
     TLoopback::Send(FAdapter, QByteArray::fromHex("10010000101F3E1002011003C21B"));
     ASSERT_EQ(net.Connect(), 0);
-    EXPECT_EQ(TLoopback::Receive(FAdapter), Wire({kKeld030ConnectPacket.begin(), kKeld030ConnectPacket.end()}));
+    const QByteArray connect = Wire({kKeld030ConnectPacket.begin(), kKeld030ConnectPacket.end()});
+    EXPECT_EQ(TLoopback::Receive(FAdapter, connect.size()), connect);
 
     struct TCase {
         const char *name;

@@ -2,6 +2,7 @@
 
 #include "SimProcess.h"
 #include "support/SerialMeter.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,28 @@ TAnswer Ask(int budget, const PCounterData &meter)
     return {result, counter.lendata};
 }
 
-TEST(MBusAnswer, FaultsEndTheWaitAsTheyShould)
+TEST(MBusAnswer, FaultsEndTheWaitAsTheyShouldAndSayWhyInTheTechnicalLog)
 {
     struct TCase {
         const char *fault;
         int result;
-        int length;   // of data once a leading 00 is dropped; -1: not checked
+        int length;           // of data once a leading 00 is dropped; -1: not checked
+        const char *reason;   // of the rejection; "": none; nullptr: not checked
     };
     const TCase cases[] = {
-        {"", 0x04, 120},           // the medium byte of a variable-data telegram
-        {"zero", 0x04, 120},       // as if the 00 were not there
-        {"split", 0x04, 120},      // both halves make one answer
-        {"checksum", -1, -1},
-        {"garbage", -1, -1},
-        {"oversize", -1, -1},      // more than 600 bytes
-        {"silence", -1, 0},
+        {"", 0x04, 120, ""},           // the medium byte of a variable-data telegram
+        {"zero", 0x04, 120, ""},       // as if the 00 were not there
+        {"split", 0x04, 120, ""},      // both halves make one answer
+        {"checksum", -1, -1, "checksum mismatch"},
+        {"garbage", -1, -1, "unknown start byte"},   // the noise never opens with a frame's first byte
+        // More than 600 bytes: how many came before the read gave up depends on the line.
+        {"oversize", -1, -1, nullptr},
+        {"silence", -1, 0, "no answer"},
     };
+    const QString rejected = QStringLiteral("M-Bus answer rejected: ");
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.fault);
+        TTestLog log(true);
         QStringList arguments = {"--split-pause", "150"};
         if (*c.fault)
             arguments << "--fault" << c.fault;
@@ -57,6 +62,13 @@ TEST(MBusAnswer, FaultsEndTheWaitAsTheyShould)
         EXPECT_EQ(answer.result, c.result);
         if (c.length >= 0) {
             EXPECT_EQ(answer.length, c.length);
+        }
+        if (c.reason) {
+            const QStringList reasons = log.Rows().filter(rejected);
+            EXPECT_EQ(reasons.size(), *c.reason ? 1 : 0) << reasons.join(u'|').toStdString();
+            if (!reasons.isEmpty()) {
+                EXPECT_TRUE(reasons[0].endsWith(rejected + QLatin1String(c.reason))) << reasons[0].toStdString();
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "support/CounterRun.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,6 @@ TEST(ModemDialogue, AStoredNumberCannotAddCommands)
 // The reading cycle on modem lines.
 class ModemReading : public ::testing::Test {
 protected:
-    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
-
     static bool Read(std::unique_ptr<TProbeCounter> reader, QStringList &steps, int budget = 5000)
     {
         reader->FmaxTimeOut = budget;
@@ -134,6 +133,7 @@ protected:
 
     static QString Tag() { return QStringLiteral("Котельная 1:[0020123456]\" ."); }
 
+    TTestSettings FSettings;
     TTestLog log;
 };
 
@@ -202,9 +202,7 @@ TEST_F(ModemReading, TheMeterIsSwitchedBackAndTheCallHungUpWhateverTheReadingGav
         {"silent meter", {"--fault", "silence"}, 500, {}, {"+++", "ATH0"},
          "Ошибка определения протокола даных по прибору \"" + Tag()},
     };
-    TGLT2Opt detect;
-    detect.cMBUS = true;
-    SetGlt2Opt(detect);
+    TTestSettings::Change([](TGLT2Opt &opt) { opt.cMBUS = true; });
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         TTestLog caseLog;

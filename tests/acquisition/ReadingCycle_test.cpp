@@ -5,6 +5,7 @@
 #include "SimProcess.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,10 @@ constexpr int kShortBudget = 400;
 class ReadingCycle : public ::testing::Test {
 protected:
     void SetUp() override { Detection(true); }
-    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
 
     static void Detection(bool on)
     {
-        TGLT2Opt opt;
-        opt.cMBUS = on;
-        SetGlt2Opt(opt);
+        TTestSettings::Change([on](TGLT2Opt &opt) { opt.cMBUS = on; });
     }
 
     // Reads the simulator's device with a probe reader; what it noted.
@@ -62,6 +60,7 @@ protected:
         return notes;
     }
 
+    TTestSettings FSettings;
     TTestLog log;
 };
 

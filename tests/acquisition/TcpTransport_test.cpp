@@ -8,6 +8,7 @@
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
 #include "support/TestWait.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST_F(TcpNet, AnAnswerSplitOverTwoSegmentsGrowsAcrossAnEmptyPoll)
 {
     const std::vector<std::uint8_t> request = {0x10, 0x5B, 0x01, 0x5C, 0x16};
     EXPECT_EQ(net.WriteData(request), 5);
-    EXPECT_EQ(TLoopback::Receive(FPeer), QByteArray::fromHex("105B015C16"));
+    EXPECT_EQ(TLoopback::Receive(FPeer, 5), QByteArray::fromHex("105B015C16"));
     TLoopback::Send(FPeer, QByteArray::fromHex("6803036808"));
     EXPECT_EQ(net.ReadData(buffer), 5);
     EXPECT_EQ(net.ReadData(buffer), 5) << "a poll that brings nothing new still holds the earlier bytes";
@@ -59,7 +60,7 @@ TEST_F(TcpNet, AnAnswerSplitOverTwoSegmentsGrowsAcrossAnEmptyPoll)
     EXPECT_EQ(Bytes(buffer, 9), QByteArray::fromHex("680303680801729E16"));
 
     net.WriteData(request);
-    TLoopback::Receive(FPeer);
+    EXPECT_EQ(TLoopback::Receive(FPeer, 5), QByteArray::fromHex("105B015C16"));
     TLoopback::Send(FPeer, QByteArray::fromHex("E5"));
     ASSERT_EQ(net.ReadData(buffer), 1) << "a write forgets the earlier answer";
     EXPECT_EQ(buffer[0], 0xE5);
@@ -106,11 +107,8 @@ class TcpReading : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TGLT2Opt opt;
-        opt.cMBUS = false;
-        SetGlt2Opt(opt);
+        TTestSettings::Change([](TGLT2Opt &opt) { opt.cMBUS = false; });
     }
-    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
 
     static bool Read(PCounterData meter, int &answer, QStringList &steps)
     {
@@ -122,6 +120,7 @@ protected:
         });
     }
 
+    TTestSettings FSettings;
     TTestLog log;
 };
 
@@ -142,7 +141,7 @@ TEST_F(TcpReading, APeerThatResetsEndsTheReadingWithItsEndMessage)
     TLoopback device;
     std::thread resetter([&] {
         const int peer = device.Accept();
-        TLoopback::Receive(peer);   // the first request
+        TLoopback::Receive(peer, 5);   // the first request, REQ_UD2
         device.Reset(peer);
     });
     int answer = -2;

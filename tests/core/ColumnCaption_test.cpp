@@ -4,15 +4,16 @@
 #include "core/TableKinds.h"
 #include "storage/glt2/Glt2Tables.h"
 
+#include "support/TestSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(ColumnCaption, FixedTextsNamesAndUnits)
 {
-    TOpt opt;
-    opt.EType = etGk;
-    SetOpt(opt);
+    const TTestSettings settings;
+    TTestSettings::Change([](TOpt &opt) { opt.EType = etGk; });
     const struct {
         int bit;
         std::uint8_t code;

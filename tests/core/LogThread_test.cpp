@@ -4,7 +4,6 @@
 
 #include "support/TestWait.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -105,20 +104,21 @@ TEST_F(LogThreadTest, ProducersOnManyThreadsLoseNothingAndKeepTheirOrder)
     }
 }
 
-TEST_F(LogThreadTest, PacketDumpFormat)
+TEST_F(LogThreadTest, DumpsAndTechnicalLinesAreStampedWithTheTimeTheyWereMade)
 {
     Log().SetFullLog(true);
     const std::uint8_t frame[] = {0x10, 0x40, 0xFE, 0x3E, 0x16};
     Log().AddAdministratorBArray(frame, 5, pdReceived, QString());
     Log().AddAdministratorBArray(nullptr, 0, pdSent, QString());
     Log().AddAdministratorBArray(frame, 2, pdNone, QString());
+    Log().AddAdministratorStr(QStringLiteral("M-Bus answer rejected:\r\nchecksum mismatch"));
     Log().Add(QStringLiteral("next"));
-    const QStringList texts = WaitRows(4);
-    ASSERT_EQ(texts.size(), 4);
-    // Each dump begins with the date-time of the packet: DD.MM.YYYY HH:MM:SS.
+    const QStringList texts = WaitRows(5);
+    ASSERT_EQ(texts.size(), 5);
+    // Each held-back line begins with the date-time it was made: DD.MM.YYYY HH:MM:SS.
     const QRegularExpression time(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}( \\d\\d:\\d\\d:\\d\\d)? "));
     QStringList bodies;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const auto m = time.match(texts[i]);
         ASSERT_TRUE(m.hasMatch()) << texts[i].toStdString();
         bodies << texts[i].mid(m.capturedLength());
@@ -126,38 +126,39 @@ TEST_F(LogThreadTest, PacketDumpFormat)
     EXPECT_EQ(bodies[0], QStringLiteral("<- (длина пакета: 5) <- 10 40 FE 3E 16 "));
     EXPECT_EQ(bodies[1], QStringLiteral("-> (длина пакета: 0) -> "));
     EXPECT_EQ(bodies[2], QStringLiteral(" (длина пакета: 2)  10 40 "));
-    EXPECT_EQ(texts[3], QStringLiteral("next"));
+    EXPECT_EQ(bodies[3], QStringLiteral("M-Bus answer rejected:..checksum mismatch"));
+    EXPECT_EQ(texts[4], QStringLiteral("next"));
 }
 
-TEST_F(LogThreadTest, PacketDumpsWaitForTheNextMessage)
+TEST_F(LogThreadTest, DumpsAndTechnicalLinesWaitForTheNextMessage)
 {
     Log().Add(QStringLiteral("settled"));   // the thread is asleep once this is shown
     WaitRows(1);
     Log().SetFullLog(true);
     const std::uint8_t byte = 0xE5;
     Log().AddAdministratorBArray(&byte, 1, pdReceived, QString());
-    // A dump alone does not wake the thread.
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(FView.Rows.size(), 1);
+    Log().AddAdministratorStr(QStringLiteral("incomplete frame, 3 bytes missing"));
+    // Neither wakes the thread. Only time can tell a thread that stays asleep:
+    // woken, it would show them well within this wait.
+    EXPECT_FALSE(WaitFor([&] { return FView.Rows.size() > 1; }, 300));
     Log().Add(QStringLiteral("wake"));
-    const QStringList texts = WaitRows(3);
+    const QStringList texts = WaitRows(4);
     EXPECT_TRUE(texts.value(1).endsWith(QStringLiteral("<- E5 ")));
-    EXPECT_EQ(texts.value(2), QStringLiteral("wake"));
+    EXPECT_TRUE(texts.value(2).endsWith(QStringLiteral(" incomplete frame, 3 bytes missing")));
+    EXPECT_EQ(texts.value(3), QStringLiteral("wake"));
 }
 
-TEST_F(LogThreadTest, DumpsLeaveNoTraceWithFullLogOffOrWithACaption)
+TEST_F(LogThreadTest, FullLogOffLeavesNoTraceAndNeitherDoesADumpWithACaption)
 {
     const std::uint8_t byte = 0xE5;
-    Log().AddAdministratorBArray(&byte, 1, pdReceived, QString());   // full log is off
+    Log().AddAdministratorBArray(&byte, 1, pdReceived, QString());
+    Log().AddAdministratorStr(QStringLiteral("M-Bus answer rejected: checksum mismatch"));
     Log().SetFullLog(true);
     Log().AddAdministratorBArray(&byte, 1, pdReceived, QStringLiteral("read port "));
     Log().AddAdministratorBArray(&byte, 1, pdSent, QStringLiteral("convert "));
     Log().Add(QStringLiteral("only"));
+    // Lines keep their order: whatever was queued before "only" is shown with it or earlier.
     EXPECT_EQ(WaitRows(1), QStringList{QStringLiteral("only")});
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(FView.Rows.size(), 1);
 }
 
 TEST(LogFile, SavesEveryRowUnderTheChosenNameWithTheLogExtension)

@@ -4,6 +4,8 @@
 #include "core/Units.h"
 #include "storage/glt2/Glt2Tables.h"
 
+#include "support/TestSettings.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -13,12 +15,6 @@ namespace {
 // Settings of one test, restored afterwards.
 class UnitsTest : public ::testing::Test {
 protected:
-    void SetUp() override { FSaved = Opt(); }
-    void TearDown() override
-    {
-        SetOpt(FSaved);
-        QLocale::setDefault(QLocale::c());
-    }
     void Use(TEType energy, TTimeUnit time, int fDecimals = 2, int eDecimals = 2)
     {
         TOpt opt;
@@ -28,7 +24,7 @@ protected:
         opt.eTruncall = std::uint8_t(eDecimals);
         SetOpt(opt);
     }
-    TOpt FSaved;
+    TTestSettings FSettings;
 };
 
 TEST_F(UnitsTest, DecimalDivisorsIgnoreTheEnergyUnit)

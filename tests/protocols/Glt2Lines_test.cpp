@@ -10,6 +10,7 @@
 #include "support/Loopback.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,12 @@ class Glt2Lines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TGLT2Opt opt;
-        opt.Reads = kCurrentAndDays;
-        opt.DayLimit = 2;
-        opt.cMBUS = false;
-        SetGlt2Opt(opt);
+        TTestSettings::Change([](TGLT2Opt &opt) {
+            opt.Reads = kCurrentAndDays;
+            opt.DayLimit = 2;
+            opt.cMBUS = false;
+        });
     }
-    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
 
     static QStringList SimArguments(const QStringList &line)
     {
@@ -68,6 +68,7 @@ protected:
     static QStringList Expected() { return {"1 28.02 14:23", "2 28.02 00:00", "2 27.02 00:00"}; }
     static QString EndRow() { return QStringLiteral("Окончено чтение даных по прибору \"Котельная 1:[0020123456]\" ."); }
 
+    TTestSettings FSettings;
     TTestLog log;
 };
 

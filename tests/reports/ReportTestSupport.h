@@ -35,8 +35,8 @@ QStringList PageTexts(const TPreparedPage &page);
 // All memo texts of a report, page after page.
 QStringList ReportTexts(const TPreparedReport &report);
 
-// Text of a PDF file by pdftotext, laid out as on the page: rows top to
-// bottom, each left to right.
+// Text of a PDF file by pdftotext, line by line as printed: guessing the
+// reading order of columns depends on the metrics of the fonts at hand.
 QString PdfText(const QString &path);
 // One file of a zip archive (an XLSX part).
 QByteArray ZipPart(const QString &archive, const QString &part);

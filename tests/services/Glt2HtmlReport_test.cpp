@@ -123,7 +123,7 @@ TEST_F(Glt2HtmlTest, TheSummaryShowsTheNewestCurrentValuesOfKnownChannelsOnly)
                                              + Small("E1, MBт/ч ") + Small("V1 под.к1, m3")
                                              + Small("H1 Вр.к1, Час") + "</tr>");
     EXPECT_EQ(lines.value(lines.size() - 5), "<tr>" + Small("1") + Small("2") + Small("3") + "</tr>");
-    EXPECT_EQ(SummaryValues(lines), "<tr>" + Cell(FormatF(12.5)) + Cell(FormatF(30.25)) + Cell(FormatF(2)) + "</tr>");
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + Cell("12.50") + Cell("30.25") + Cell("2.00") + "</tr>");   // TRUN 7200 s
 }
 
 TEST_F(Glt2HtmlTest, TheAccumulationPeriodAddsTheChangeBetweenItsDailyRows)
@@ -141,21 +141,20 @@ TEST_F(Glt2HtmlTest, TheAccumulationPeriodAddsTheChangeBetweenItsDailyRows)
                                "по 05.03.2024</div>"));
     const QString numbers = Small("1") + Small("2") + Small("3");
     EXPECT_EQ(lines.value(lines.size() - 5), "<tr>" + numbers + spacer + numbers + "</tr>");
-    const QString current = Cell(FormatF(12.5)) + Cell(FormatF(30.25)) + Cell(FormatF(2));
-    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell(FormatF(2)) + Cell(FormatF(9.5))
-                                        + Cell(FormatF(4)) + "</tr>");
+    const QString current = Cell("12.50") + Cell("30.25") + Cell("2.00");
+    // 12 - 10, 29.5 - 20, (18000 - 3600) s
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell("2.00") + Cell("9.50") + Cell("4.00") + "</tr>");
 
     // A missing day counts as all values 0.
     FPage.AccumFrom = WallTime(QDate(2024, 2, 28), QTime(0, 0));
     lines = Lines();
-    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell(FormatF(12)) + Cell(FormatF(29.5))
-                                        + Cell(FormatF(5)) + "</tr>");
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell("12.00") + Cell("29.50") + Cell("5.00") + "</tr>");
 
     // A value the meter did not give (NULL) makes no change, not one from 0.
     FFile.Db().UpdateIBQuery("UPDATE GLT2DAYSDATA SET E1=NULL WHERE CID=9 AND DT='05.03.2024';");
     FPage.AccumFrom = WallTime(QDate(2024, 3, 1));
     lines = Lines();
-    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell("") + Cell(FormatF(9.5)) + Cell(FormatF(4)) + "</tr>");
+    EXPECT_EQ(SummaryValues(lines), "<tr>" + current + spacer + Cell("") + Cell("9.50") + Cell("4.00") + "</tr>");
 }
 
 TEST(UnitModeCaption, RewritesVolumeAndMassCaptionsOnly)

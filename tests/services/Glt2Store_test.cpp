@@ -5,6 +5,7 @@
 
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
+#include "support/TestSettings.h"
 
 #include <QLocale>
 
@@ -38,6 +39,7 @@ protected:
     }
     QString Value(const QString &query) { return FFile.Value(query); }
 
+    TTestSettings FSettings;
     TTestLog FLog;
     TTestDatabase FFile;
     TCounterData FMeter;
@@ -70,7 +72,6 @@ TEST_F(Glt2StoreTest, ADailyRecordIsScaledByItsCodesAndDescribesItsColumns)
         q->Next();
     }
     EXPECT_TRUE(q->Eof());
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(Glt2StoreTest, EachDateIsStoredOnceAndLaterChannelsAddTheirDescriptions)
@@ -101,7 +102,9 @@ TEST_F(Glt2StoreTest, EveryChannelReachesItsColumn)
     ASSERT_TRUE(Store(r, 3, list));
     TSelect q(FFile.Db(), "SELECT * FROM GLT2HOURSDATA WHERE CID=5;");
     for (int bit = 1; bit < int(kGlt2FieldNames.size()); ++bit) {
-        const double expected = IsIntegerChannel(bit) ? 1000 + bit : (1000 + bit) / 100.0;
+        // From ERROR1 (bit 29) on the channels are whole numbers, kept as
+        // they are; the measured ones before it have two decimals.
+        const double expected = bit >= 29 ? 1000 + bit : (1000 + bit) / 100.0;
         EXPECT_DOUBLE_EQ(q->FieldByName(Glt2FieldName(bit)).AsDouble(), expected) << Glt2FieldName(bit).toStdString();
     }
 }

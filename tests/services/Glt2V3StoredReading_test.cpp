@@ -10,6 +10,7 @@
 #include "support/CounterRun.h"
 #include "support/SerialMeter.h"
 #include "support/TestDatabase.h"
+#include "support/TestSettings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,13 +25,12 @@ class Glt2V3StoredReading : public ::testing::TestWithParam<const char *> {
 protected:
     void SetUp() override
     {
-        TGLT2Opt opt;
-        opt.Reads = 1 | 2 | 4;
-        opt.cMBUS = false;
-        SetGlt2Opt(opt);
+        TTestSettings::Change([](TGLT2Opt &opt) {
+            opt.Reads = 1 | 2 | 4;
+            opt.cMBUS = false;
+        });
         FFile.Db().UpdateIBQuery("INSERT INTO COUNTER (ID, NAME, TYPE, NUMBER, ADDRESS) VALUES (7, 'Котельная 1', 7, '0', 1);");
     }
-    void TearDown() override { SetGlt2Opt(TGLT2Opt{}); }
 
     // Reads the meter as a view does, storing each record as it comes.
     bool ReadAndStore(const TSimProcess &sim)
@@ -53,6 +53,7 @@ protected:
 
     QString Value(const QString &query) { return FFile.Value(query); }
 
+    TTestSettings FSettings;
     TTestDatabase FFile;
 };
 

@@ -67,11 +67,7 @@ protected:
         ASSERT_TRUE(FServer.Listen(0));
         FServer.start();
     }
-    void TearDown() override
-    {
-        FServer.Stop();
-        TReadingTest::TearDown();
-    }
+    void TearDown() override { FServer.Stop(); }
 
     // Plays the device behind an adapter until the server ended the
     // connection (and every connection before it).

@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        FWindow.reset();
+        Close();
         RegisterCounterForm(TViewKind::Glt2, FGlt2View);
         RegisterCounterForm(TViewKind::Glt2V3, FGlt2V3View);
     }
@@ -362,15 +362,22 @@ TEST_F(MainWindowTest, StartReportAsksForTheUnitsAndHasTheViewWriteItsPage)
 TEST_F(MainWindowTest, TheMinuteClockHandsTheCurrentMinuteOnce)
 {
     Open();
+    QList<QTimer *> clocks = FWindow->findChildren<QTimer *>();
+    clocks.removeIf([](const QTimer *t) { return t->interval() != 1000; });
+    ASSERT_EQ(clocks.size(), 1) << "the clock ticks every second";
+    int ticks = 0;
+    const QObject counting;
+    QObject::connect(clocks[0], &QTimer::timeout, &counting, [&] { ++ticks; });
     TRecordingQueue queue;
     FWindow->SetIntervalTimer(&queue);
-    ASSERT_TRUE(WaitFor([&] { return !queue.Times.isEmpty(); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return !queue.Times.isEmpty(); }));
     const QDateTime now = QDateTime::currentDateTime();
     const QList<int> first = queue.Times.first();
     EXPECT_TRUE(first == (QList<int>{now.date().day(), now.time().hour(), now.time().minute()})
                 || first[2] == now.addSecs(-60).time().minute())
         << first[0] << " " << first[1] << ":" << first[2];
-    WaitFor([] { return false; }, 1500);
+    const int handedOver = ticks;
+    ASSERT_TRUE(WaitFor([&] { return ticks >= handedOver + 2; }));   // ticks that find the minute handed over
     for (int i = 1; i < queue.Times.size(); ++i)
         EXPECT_NE(queue.Times[i], queue.Times[i - 1]);
     FWindow->SetIntervalTimer(nullptr);

@@ -4,6 +4,7 @@
 #include "storage/CounterDB.h"
 #include "storage/CounterRows.h"
 
+#include "support/ModelCheck.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
 #include "support/TestWait.h"
@@ -74,6 +75,7 @@ protected:
     bool FPaused = false;
     PCounterData FRecord;
     TOptionTree FTree;
+    const std::unique_ptr<QAbstractItemModelTester> FModelCheck = WatchModel(FTree.List()->model());
     std::unique_ptr<QWidget> FEditor;
 };
 
@@ -140,7 +142,7 @@ TEST_F(OptionTreeTest, AnAcceptedTextIsWrittenToTheRowAndTheRecord)
 
     Accept(opLineType, QStringLiteral("IP Адрес"));
     EXPECT_EQ(Column("LINETYPE"), QStringLiteral("3"));
-    EXPECT_TRUE(WaitFor([&] { return FTree.Row(opTCPIP) != nullptr; }, 2000)) << "the rows follow the new line type";
+    EXPECT_TRUE(WaitFor([&] { return FTree.Row(opTCPIP) != nullptr; })) << "the rows follow the new line type";
     EXPECT_EQ(FTree.Row(opCOMPort), nullptr);
     Accept(opTCPIP, QStringLiteral("192.168.100.200"));
     Accept(opTCPIPPort, QStringLiteral("4001"));
@@ -231,13 +233,13 @@ TEST_F(OptionTreeTest, UpAndDownMoveTheEditorAndEnterAccepts)
     list->setCurrentIndex(list->model()->index(number, 1));
     list->edit(list->model()->index(number, 1));
     auto editorAt = [&](int row) { return qobject_cast<QLineEdit *>(list->indexWidget(list->model()->index(row, 1))); };
-    ASSERT_TRUE(WaitFor([&] { return editorAt(number) != nullptr; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return editorAt(number) != nullptr; }));
     QLineEdit *box = editorAt(number);
     box->setText(QStringLiteral("77"));
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(box, &down);
     EXPECT_EQ(Column("NUMBER"), QStringLiteral("0000000077")) << "leaving the row accepts its text";
-    ASSERT_TRUE(WaitFor([&] { return editorAt(number + 1) != nullptr; }, 2000));   // the address
+    ASSERT_TRUE(WaitFor([&] { return editorAt(number + 1) != nullptr; }));   // the address
     box = editorAt(number + 1);
     box->setText(QStringLiteral("10.0.0.9"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -26,7 +26,7 @@ namespace {
 
 class OptionsTest : public ShellFixture, public ::testing::Test {
 protected:
-    void TearDown() override { FWindow.reset(); }
+    void TearDown() override { Close(); }
     TOption &Options()
     {
         Open();
@@ -119,6 +119,7 @@ TEST_F(OptionsTest, ChartLinesAreStoredAtOnce)
     TLineStylesPage *page = options.LineStyles();
     ASSERT_NE(page, nullptr);
     QTableWidget *table = page->Table();
+    const auto check = WatchModel(table->model());
     ASSERT_EQ(table->rowCount(), 48 + 31);
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("E1"));
     EXPECT_EQ(table->item(48, 0)->text(), QStringLiteral("E1 + E2"));
@@ -146,7 +147,7 @@ protected:
     }
     void TearDown() override
     {
-        FWindow.reset();
+        Close();
         RegisterCounterForm(TViewKind::Glt2, FGlt2View);
         Lang().Create(QStringLiteral(NIVAR_SOURCE_DIR "/resources/language"));
         Lang().LoadLanguage(int(Lang().FileList().indexOf(QStringLiteral("Русский"))));

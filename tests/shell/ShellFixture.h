@@ -1,13 +1,31 @@
 #pragma once
 
 #include "core/CounterData.h"
+#include "core/LogThread.h"
 #include "shell/GLT2Reader.h"
+#include "shell/HierarchyTree.h"
+#include "shell/LogListView.h"
+#include "shell/OptionTree.h"
 #include "storage/SqlText.h"
 
+#include "support/ModelCheck.h"
 #include "support/TestDatabase.h"
 #include "support/TestWait.h"
 
+#include <QCoreApplication>
+#include <QStandardItemModel>
+#include <QTreeWidget>
+
 #include <memory>
+#include <vector>
+
+// The window's log once every row queued so far has reached it.
+inline QStringList ShownLog(const TGLT2Reader &window)
+{
+    Log().Flush();                          // handed to the window...
+    QCoreApplication::sendPostedEvents();   // ...and appended
+    return window.LogRows();
+}
 
 // A database file of its own and the main window on it.
 class ShellFixture {
@@ -21,11 +39,22 @@ protected:
                                      .arg(id).arg(node).arg(kind).arg(QuotedStr(name)).arg(address)
                                      .arg(QuotedStr(number)));
     }
+    // Opens the window, its hierarchy, option and log models watched.
     TGLT2Reader &Open()
     {
+        Close();
         FFile.Close();
         FWindow = std::make_unique<TGLT2Reader>(FFile.Login());
+        for (QAbstractItemModel *model : {static_cast<QAbstractItemModel *>(FWindow->Tree()->Model()),
+                                          FWindow->OptionTree()->List()->model(),
+                                          FWindow->findChild<TLogListView *>()->model()})
+            FModelChecks.push_back(WatchModel(model));
         return *FWindow;
+    }
+    void Close()
+    {
+        FModelChecks.clear();
+        FWindow.reset();
     }
     bool Logged(const QString &text)
     {
@@ -36,12 +65,9 @@ protected:
             return false;
         });
     }
-    int CountLogged(const QString &text)
-    {
-        WaitFor([] { return false; }, 100);   // let queued rows arrive
-        return int(FWindow->LogRows().filter(text).size());
-    }
+    int CountLogged(const QString &text) { return int(ShownLog(*FWindow).filter(text).size()); }
 
     TTestDatabase FFile;
     std::unique_ptr<TGLT2Reader> FWindow;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> FModelChecks;
 };

@@ -3,6 +3,7 @@
 #include "shell/GLT2Reader.h"
 #include "storage/SchemaUpgrade.h"
 
+#include "ShellFixture.h"
 #include "support/TestDatabase.h"
 #include "support/TestWait.h"
 
@@ -65,6 +66,7 @@ TEST(StartUp, ClearLogEmptiesTheView)
     file.Close();
     TGLT2Reader window(file.Login());
     ASSERT_TRUE(HasRow(window, QStringLiteral("Язык интерфейса")));
+    ShownLog(window);   // nothing of the start-up is still on its way
     window.ClearLog();
     EXPECT_TRUE(window.LogRows().isEmpty());
 }

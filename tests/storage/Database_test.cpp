@@ -4,6 +4,7 @@
 #include "storage/SqlText.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestWait.h"
 
 #include <QFile>
 #include <QProcess>
@@ -167,16 +168,20 @@ TEST_F(DatabaseTest, AFailingStatementLeavesTheLayerUsableOnEveryThread)
 TEST_F(DatabaseTest, AnotherThreadWaitsWhileACursorIsOpen)
 {
     Db().UpdateIBQuery("INSERT INTO COUNTER (NAME) VALUES ('a');");
+    std::atomic<bool> started{false};
     std::atomic<bool> done{false};
     std::thread writer;
     {
         TSelect q(Db(), "SELECT NAME FROM COUNTER;");
         writer = std::thread([&] {
+            started = true;
             Db().UpdateIBQuery("UPDATE COUNTER SET NAME='b';");
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_FALSE(done) << "an update ran while a cursor was open";
+        EXPECT_TRUE(WaitFor([&] { return started.load(); }));
+        // A thread that waits cannot be told from a slow one but by time: an
+        // update let through would end well within this wait.
+        EXPECT_FALSE(WaitFor([&] { return done.load(); }, 300)) << "an update ran while a cursor was open";
         EXPECT_EQ(q->Fields(0).AsString(), QStringLiteral("a"));
     }
     writer.join();

@@ -4,6 +4,7 @@
 #include "storage/MeterLookups.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,11 @@ TEST_F(MeterLookupsTest, LastDateOfTheArchives)
     EXPECT_EQ(GetLastDate(FFile.Db(), 7), At("01.03.2024 00:00"));
 
     // Only the newest DayLimit + 1 rows count.
-    TGLT2Opt limited = Glt2Opt();
-    const TGLT2Opt saved = limited;
-    limited.DayLimit = 3;
-    SetGlt2Opt(limited);
-    EXPECT_EQ(GetLastDate(FFile.Db(), 7), At("05.03.2024 00:00"));
-    SetGlt2Opt(saved);
+    {
+        const TTestSettings limited;
+        TTestSettings::Change([](TGLT2Opt &opt) { opt.DayLimit = 3; });
+        EXPECT_EQ(GetLastDate(FFile.Db(), 7), At("05.03.2024 00:00"));
+    }
 
     // Hourly rows decide whatever the daily ones hold.
     for (const char *dt : {"10.03.2024 05:00", "10.03.2024 04:00"})

@@ -2,6 +2,7 @@
 #include "storage/SettingsStore.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace {
 
 TEST(Settings, ANewFileHoldsTheDefaults)
 {
+    const TTestSettings settings;
     TTestDatabase file;
     SetOpt(TOpt{.EType = etGj, .Lang = QStringLiteral("English")});
     LoadSettings(file.Db());
@@ -33,6 +35,7 @@ TEST(Settings, ANewFileHoldsTheDefaults)
 
 TEST(Settings, StoredSettingsLoadBackUnchanged)
 {
+    const TTestSettings settings;
     TTestDatabase file;
     const TOpt opt{.EType = etMWh, .WType = wtT, .TType = tuDay, .VWType = tvT, .fTruncall = 0, .eTruncall = 5,
                    .Lang = QStringLiteral("O'Brien's"), .SortMode = 2, .KELDPort = 4001, .FullLog = true,
@@ -56,8 +59,6 @@ TEST(Settings, StoredSettingsLoadBackUnchanged)
                          g.DayLimit, g.HourLimit, g.cMBUS),
               std::tuple(glt2.Reads, glt2.COMPort, glt2.parity, glt2.DataBits, glt2.StopBits, glt2.BoudRate,
                          glt2.DTR, glt2.RTS, glt2.DayLimit, glt2.HourLimit, glt2.cMBUS));
-    SetOpt(TOpt{});
-    SetGlt2Opt(TGLT2Opt{});
 }
 
 TEST(Settings, NumberFormats)

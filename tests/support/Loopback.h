@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,18 +62,25 @@ public:
     }
 
     static void Send(int socket, const QByteArray &bytes) { ::send(socket, bytes.constData(), bytes.size(), MSG_NOSIGNAL); }
-    // What arrives within waitMs of quiet.
-    static QByteArray Receive(int socket, int waitMs = 300)
+    // The next count bytes; fewer when the peer sends no more within
+    // timeoutMs or goes away.
+    static QByteArray Receive(int socket, qsizetype count, int timeoutMs = 10000)
     {
-        QByteArray bytes;
-        char chunk[4096];
-        for (pollfd p{socket, POLLIN, 0}; ::poll(&p, 1, waitMs) > 0;) {
-            const ssize_t n = ::recv(socket, chunk, sizeof chunk, 0);
+        QByteArray bytes(count, '\0');
+        qsizetype received = 0;
+        for (pollfd p{socket, POLLIN, 0}; received < count && ::poll(&p, 1, timeoutMs) > 0;) {
+            const ssize_t n = ::recv(socket, bytes.data() + received, std::size_t(count - received), 0);
             if (n <= 0)
                 break;
-            bytes.append(chunk, n);
+            received += n;
         }
-        return bytes;
+        return bytes.first(received);
+    }
+    // Bytes that arrived and wait to be read.
+    static int Pending(int socket)
+    {
+        int count = 0;
+        return ::ioctl(socket, FIONREAD, &count) == 0 ? count : -1;
     }
     // Closes the connection with a reset instead of an orderly end.
     void Reset(int socket)

@@ -4,6 +4,7 @@
 #include "storage/Schema.h"
 #include "storage/SchemaUpgrade.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 
@@ -11,26 +12,42 @@
 
 namespace {
 
+// The folder of the templates this process copies: the one made for the
+// whole test run when there is one, else a folder of the process's own.
+QString TemplateFolder()
+{
+    static const QString shared = qEnvironmentVariable("NIVAR_TEST_TEMPLATES");
+    if (!shared.isEmpty())
+        return shared;
+    static const QTemporaryDir own;
+    return own.path();
+}
+
 QString TemplateFile(const QString &version)
 {
-    static QTemporaryDir templates;
     static QMap<QString, QString> made;
-    if (!made.contains(version)) {
-        TDatabaseLogin login;
-        login.Location = templates.filePath(QStringLiteral("template-%1.hdb").arg(version));
-        CreateDatabaseFile(login);
-        if (version == kSchemaVersion) {
-            TInterbaseDB db(login);
-            RunSchemaUpgrade(db);
-        } else if (version != kBaseSchemaVersion) {
-            throw std::invalid_argument("unknown template version");
-        }
-        made.insert(version, login.Location);
-    }
+    if (!made.contains(version))
+        made.insert(version, MakeTemplateDatabase(TemplateFolder(), version));
     return made.value(version);
 }
 
 } // namespace
+
+QString MakeTemplateDatabase(const QString &folder, const QString &version)
+{
+    TDatabaseLogin login;
+    login.Location = QDir(folder).filePath(QStringLiteral("template-%1.hdb").arg(version));
+    if (QFile::exists(login.Location))
+        return login.Location;
+    if (version != kSchemaVersion && version != kBaseSchemaVersion)
+        throw std::invalid_argument("unknown template version");
+    CreateDatabaseFile(login);
+    if (version == kSchemaVersion) {
+        TInterbaseDB db(login);
+        RunSchemaUpgrade(db);
+    }
+    return login.Location;
+}
 
 TTestDatabase::TTestDatabase(const QString &version)
 {

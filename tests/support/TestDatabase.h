@@ -8,8 +8,13 @@
 
 #include <memory>
 
+// The template database of a schema version ("009", before the upgrade, or
+// the newest) in folder, made unless it is there already; its path.
+QString MakeTemplateDatabase(const QString &folder, const QString &version);
+
 // A real embedded Firebird file of its own for one test, copied from a
-// template that each test program creates once per schema version.
+// template made once per schema version: for the whole test run before its
+// first case, or by the test program itself when it runs alone.
 class TTestDatabase {
 public:
     // version: "009" (before the upgrade) or the newest.

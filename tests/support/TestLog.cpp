@@ -2,15 +2,17 @@
 
 #include "core/LogThread.h"
 
-TTestLog::TTestLog()
+TTestLog::TTestLog(bool fullLog)
 {
     Log().Stop();
+    Log().SetFullLog(fullLog);
     Log().Create(this);
 }
 
 TTestLog::~TTestLog()
 {
     Log().Stop();
+    Log().SetFullLog(false);
 }
 
 void TTestLog::AppendRow(const QString &text)

@@ -6,10 +6,11 @@
 #include <QStringList>
 
 // Captures the program log for one test: attached on construction, detached
-// on destruction. Rows are recorded without their display time.
+// on destruction. Rows are recorded without their display time. With
+// fullLog, packet dumps and technical lines are logged too while it lives.
 class TTestLog : public TLogView {
 public:
-    TTestLog();
+    explicit TTestLog(bool fullLog = false);
     ~TTestLog() override;
 
     QObject *Context() override { return nullptr; }

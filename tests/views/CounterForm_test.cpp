@@ -6,8 +6,11 @@
 #include "support/TestWait.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,21 +30,28 @@ bool Shows(const TPlainView &view, const char *name)
     return view.Picture().toImage() == StatePicture(QLatin1String(name)).toImage();
 }
 
+// The view's timers that run: what could change its picture later.
+int RunningTimers(const TPlainView &view)
+{
+    const QList<QTimer *> timers = view.findChildren<QTimer *>();
+    return int(std::count_if(timers.begin(), timers.end(), [](const QTimer *t) { return t->isActive(); }));
+}
+
 TEST(CounterForm, ThePictureBlinksWhileAnExchangeRuns)
 {
     TPlainView view;
     EXPECT_TRUE(Shows(view, "OFF"));
     view.ReadData();
     EXPECT_TRUE(Shows(view, "ON"));
-    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ONREAD"); }, 2000));
-    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ON"); }, 2000));
+    EXPECT_EQ(RunningTimers(view), 1);
+    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ONREAD"); }));
+    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ON"); }));
     view.StopRead();
     EXPECT_TRUE(Shows(view, "OFF"));
-    WaitFor([] { return false; }, 700);
-    EXPECT_TRUE(Shows(view, "OFF"));   // the timer is off
+    EXPECT_EQ(RunningTimers(view), 0) << "the picture stays as it is";
 
     view.Write();
-    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ONWRITE"); }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return Shows(view, "ONWRITE"); }));
     view.Fail();
     EXPECT_TRUE(Shows(view, "ONERROR"));
 }

@@ -10,6 +10,7 @@
 #include "views/PeriodBox.h"
 
 #include "support/FieldRows.h"
+#include "support/ModelCheck.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
 #include "support/TestSettings.h"
@@ -34,15 +35,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Captions with the energy unit of the test's settings.
-QStringList WithUnit(std::initializer_list<const char *> captions)
-{
-    QStringList texts;
-    for (const char *c : captions)
-        texts << QString::fromUtf8(c).replace(QStringLiteral(", MWh"), GetUnitText(6));
-    return texts;
-}
 
 // A GLT-2 view of meter 7 whose current and daily tables are described.
 class Glt2GridTest : public ::testing::Test {
@@ -85,6 +77,7 @@ protected:
     TTestDatabase FFile;
     PCounterData FMeter;
     TGLT2WorkerForm FView;
+    const std::unique_ptr<QAbstractItemModelTester> FModelCheck = WatchModel(FView.Model());
 };
 
 TEST_F(Glt2GridTest, TheCurrentTableNeverShowsTheSecondChannelsRunningTime)
@@ -92,9 +85,8 @@ TEST_F(Glt2GridTest, TheCurrentTableNeverShowsTheSecondChannelsRunningTime)
     Describe(tkReal, {{0, 0}, {1, 6}, {35, 32}, {19, 89}});
     FFile.Db().UpdateIBQuery("INSERT INTO GLT2REALDATA (CID, DT, E1, T1, TRUN2) VALUES (7, CURRENT_TIMESTAMP, 12.5, 70.25, 5)");
     Bind();
-    EXPECT_EQ(Headers(), WithUnit({"ДАТА", "E1, MWh", "T1, C"}));
+    EXPECT_EQ(Headers(), (QStringList{"ДАТА", "E1, MBт/ч ", "T1, C"}));
     EXPECT_EQ(Row(0).mid(1), (QStringList{"12.50", "70.25"}));
-    QAbstractItemModelTester tester(FView.Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
 }
 
 TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
@@ -105,8 +97,8 @@ TEST_F(Glt2GridTest, DailyColumnsWithConsumptionsAndDifferencesBetweenRows)
     Bind();
     FView.SetTable(tkDays);
     FView.LoadGridData();
-    EXPECT_EQ(Headers(), WithUnit({"ДАТА", "E1, MWh", "dE1, MWh", "E2, MWh", "dE2, MWh", "E1 + E2, MWh",
-                                   "V1 под.к1, m3", "dV1, m3"}));
+    EXPECT_EQ(Headers(), (QStringList{"ДАТА", "E1, MBт/ч ", "dE1, MBт/ч ", "E2, MBт/ч ", "dE2, MBт/ч ",
+                                      "E1 + E2, MBт/ч ", "V1 под.к1, m3", "dV1, m3"}));
     // Filter on (a month back to today): none of the 2024 rows.
     EXPECT_EQ(FView.Model()->rowCount(), 0);
     FView.findChildren<QDateTimeEdit *>().at(0)->setDate(QDate(2024, 3, 14));
@@ -168,7 +160,7 @@ TEST_F(Glt2GridTest, TheChartHasALineForEachShownColumnInItsStoredStyle)
     QStringList names;
     for (QAbstractSeries *s : series)
         names << s->name();
-    EXPECT_EQ(names, WithUnit({"E1, MWh", "dE1, MWh", "E2, MWh", "E1 + E2, MWh"}));
+    EXPECT_EQ(names, (QStringList{"E1, MBт/ч ", "dE1, MBт/ч ", "E2, MBт/ч ", "E1 + E2, MBт/ч "}));
     auto *e1 = static_cast<QLineSeries *>(series[0]);
     EXPECT_EQ(e1->pen().color(), QColor(255, 0, 0));
     EXPECT_EQ(e1->pen().width(), 3);

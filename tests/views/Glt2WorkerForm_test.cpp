@@ -2,9 +2,11 @@
 #include "core/ReadingActive.h"
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
+#include "views/glt2/Glt2GridModel.h"
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include "SimProcess.h"
+#include "support/ModelCheck.h"
 #include "support/SerialMeter.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
@@ -46,6 +48,8 @@ protected:
     TTestDatabase FFile;
     PCounterData FMeter;
     TGLT2WorkerForm FView;
+    const std::unique_ptr<QAbstractItemModelTester> FTreeCheck = WatchModel(FView.InfoTree()->model());
+    const std::unique_ptr<QAbstractItemModelTester> FGridCheck = WatchModel(FView.Model());
 };
 
 TEST_F(Glt2ViewTest, AStoredConfigurationFillsTheParameterTreeAndTheSchemeLine)
