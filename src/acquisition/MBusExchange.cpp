@@ -133,6 +133,7 @@ int TAbstructCounter::CollectAnswer()
     silence.start();
     int from = 0;   // bytes before it were stepped over
     int seen = 0;
+    QString why;    // of the last thing stepped over: the reason when no answer comes
     for (;;) {
         // Once what came makes no answer and the line has gone quiet, no
         // answer is coming: the budget is for a meter that is slow to start.
@@ -146,23 +147,29 @@ int TAbstructCounter::CollectAnswer()
         if (CallDropped(bytes))
             return -1;
         // A full buffer can grow no more: what it holds is all there is.
-        const TScanResult found = ScanMBusFrame(bytes, from, final || n >= kMaxAnswerLength);
+        const bool last = final || n >= kMaxAnswerLength;
+        const TScanResult found = ScanMBusFrame(bytes, from, last);
         if (found.reason != TSkipReason::None && found.outcome != TScanOutcome::NeedMore)
-            Log().AddAdministratorStr(QStringLiteral("M-Bus answer: stepped over ") + SkipReasonText(found.reason));
+            why = QLatin1String(SkipReasonText(found.reason));
         if (found.outcome == TScanOutcome::Frame) {
             const std::span<const std::uint8_t> frame = bytes.subspan(std::size_t(found.start), std::size_t(found.size));
             from = found.start + found.size;
             if (std::equal(frame.begin(), frame.end(), FRequest.begin(), FRequest.end()))
                 continue;   // the modem's echo of the request
             if (const char *misfit = Misfit(frame)) {
-                Log().AddAdministratorStr(QStringLiteral("M-Bus answer rejected: ") + QLatin1String(misfit));
+                why = QLatin1String(misfit);
                 continue;
             }
             std::memmove(data.data(), frame.data(), frame.size());
             return found.size;
         }
-        if (final || n >= kMaxAnswerLength)
+        if (last) {
+            Log().AddAdministratorStr(QStringLiteral("M-Bus answer rejected: ")
+                                      + (why.isEmpty() ? (n > 0 ? QStringLiteral("incomplete frame")
+                                                                : QStringLiteral("no answer"))
+                                                       : why));
             return -1;
+        }
         from = found.start;
     }
 }

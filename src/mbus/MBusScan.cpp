@@ -82,10 +82,10 @@ TScanResult ScanMBusFrame(std::span<const std::uint8_t> bytes, int from, bool fi
 const char *SkipReasonText(TSkipReason reason)
 {
     switch (reason) {
-    case TSkipReason::NotAStart: return "bytes that start no frame";
-    case TSkipReason::BadLength: return "a frame whose length bytes disagree";
-    case TSkipReason::BadChecksum: return "a frame with a wrong checksum or stop byte";
-    case TSkipReason::Incomplete: return "an incomplete frame";
+    case TSkipReason::NotAStart: return "unknown start byte";
+    case TSkipReason::BadLength: return "bad length";
+    case TSkipReason::BadChecksum: return "checksum mismatch";
+    case TSkipReason::Incomplete: return "incomplete frame";
     case TSkipReason::None: break;
     }
     return "nothing";

@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        FWindow.reset();
+        Close();
         Lang().LoadLanguage(int(Lang().FileList().indexOf(QStringLiteral("Русский"))));
     }
     // Every part of the parameter tree: flows, temperatures, pressures, filters.
