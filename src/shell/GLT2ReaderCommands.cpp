@@ -98,6 +98,7 @@ void TGLT2Reader::NodeFocused()
     FOptionTree->Build(record);
     FActions->ReadCounter->setEnabled(meter);
     FActions->StopRead->setEnabled(meter);
+    FActions->DelPer->setEnabled(meter);
     FActions->StartReport->setEnabled(meter);
     FActions->WriteCounter->setEnabled(meter && MeterKind(record->ctype).writes);
     if (meter && TabOf(record->ID) >= 0)

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
+#include "storage/Deletion.h"
 #include "storage/MeterLookups.h"
 
 #include "support/TestDatabase.h"

@@ -1,0 +1,165 @@
+#include "views/SelectData.h"
+
+#include "core/LanguageManager.h"
+#include "views/NameDelegate.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kOddRows(218, 239, 249);
+
+} // namespace
+
+TSelectData::TSelectData(QWidget *parent)
+    : QDialog(parent), FPrompt(MessageBoxes(this)), List(new QTreeWidget), bChoose(new QPushButton(Tr("sdChoose", QStringLiteral("Выбор")))),
+      bCancel(new QPushButton(Tr("sdCancel", QStringLiteral("Отмена"))))
+{
+    bChoose->setDefault(true);
+    List->setRootIsDecorated(false);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setAlternatingRowColors(true);
+    QPalette palette = List->palette();
+    palette.setColor(QPalette::AlternateBase, kOddRows);
+    List->setPalette(palette);
+    List->setItemDelegate(new TNameDelegate([](const QModelIndex &index) { return index.data().toString().trimmed(); },
+                                            List));
+
+    auto *tools = new QToolBar;
+    const auto tool = [&](QStyle::StandardPixmap icon, const char *key, const QString &hint, void (TSelectData::*command)()) {
+        QAction *action = tools->addAction(style()->standardIcon(icon), Lang().Get(QLatin1String(key), hint));
+        connect(action, &QAction::triggered, this, command);
+    };
+    tool(QStyle::SP_FileDialogNewFolder, "sdAdd", QStringLiteral("Добавить"), &TSelectData::AddRow);
+    tool(QStyle::SP_FileDialogDetailedView, "sdRename", QStringLiteral("Переименовать"), &TSelectData::RenameRow);
+    tool(QStyle::SP_TrashIcon, "sdDelete", QStringLiteral("Удалить"), &TSelectData::DeleteRow);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bChoose);
+    buttons->addWidget(bCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tools);
+    layout->addWidget(List);
+    layout->addLayout(buttons);
+    resize(640, 420);
+
+    connect(bChoose, &QPushButton::clicked, this, &TSelectData::Choose);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, &TSelectData::Choose);
+    connect(List, &QTreeWidget::itemChanged, this, &TSelectData::Edited);
+}
+
+void TSelectData::SetTitle(const QString &title)
+{
+    FTitle = title;
+    setWindowTitle(title);
+}
+
+qint64 TSelectData::Execute()
+{
+    LoadList();
+    exec();
+    return FRetvalue;
+}
+
+QTreeWidgetItem *TSelectData::NewItem(const TDatasData &row)
+{
+    auto *item = new QTreeWidgetItem(List, {row.Name});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    return item;
+}
+
+TDatasData *TSelectData::RowOf(const QTreeWidgetItem *item)
+{
+    const int index = item ? List->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
+    return index >= 0 && index < FRows.size() ? &FRows[index] : nullptr;
+}
+
+void TSelectData::LoadList()
+{
+    FFilling = true;
+    List->clear();
+    List->setHeaderLabels({FTitle});
+    List->setColumnWidth(0, 600);
+    FRows = LoadReferenceList(*FDataBase, FTable);
+    QTreeWidgetItem *focus = nullptr;
+    for (const TDatasData &row : FRows) {
+        QTreeWidgetItem *item = NewItem(row);
+        if (!focus && row.ID == FRetvalue)
+            focus = item;
+    }
+    if (!focus)
+        focus = List->topLevelItem(0);
+    if (focus)
+        List->setCurrentItem(focus);
+    FFilling = false;
+}
+
+void TSelectData::Choose()
+{
+    if (const TDatasData *row = RowOf(List->currentItem())) {
+        FChosen = *row;
+        FNodeData = &FChosen;
+        FRetvalue = row->ID;
+    }
+    accept();
+}
+
+void TSelectData::AddRow()
+{
+    const TDatasData row{AddReferenceRow(*FDataBase, FTable), QString()};
+    FFilling = true;
+    FRows << row;
+    QTreeWidgetItem *item = NewItem(row);
+    FFilling = false;
+    List->setCurrentItem(item);
+    List->scrollToItem(item);
+    List->editItem(item);
+}
+
+void TSelectData::RenameRow()
+{
+    if (QTreeWidgetItem *item = List->currentItem())
+        List->editItem(item);
+}
+
+void TSelectData::Edited(QTreeWidgetItem *item)
+{
+    TDatasData *row = RowOf(item);
+    if (FFilling || !row || item->text(0) == row->Name)
+        return;
+    const std::optional<QString> name = FitName(*FDataBase, FTable, QStringLiteral("NAME"), item->text(0), FPrompt);
+    // The row shows what the table keeps, also when storing fails.
+    const auto show = [&](const QString &text) {
+        FFilling = true;
+        item->setText(0, text);
+        FFilling = false;
+    };
+    show(row->Name);
+    if (!name)
+        return;
+    RenameReferenceRow(*FDataBase, FTable, row->ID, *name);
+    row->Name = *name;
+    show(*name);
+}
+
+void TSelectData::DeleteRow()
+{
+    const TDatasData *row = RowOf(List->currentItem());
+    if (!row) {
+        NothingChosen(FPrompt);
+        return;
+    }
+    const QString text = Tr("ncDel", QStringLiteral("Удалить \"")) + row->Name.trimmed() + QStringLiteral("\"?");
+    if (!FPrompt.Confirm(text, Tr("ncDeleting", QStringLiteral("Удаление"))))
+        return;
+    DeleteReferenceRow(*FDataBase, FTable, row->ID);
+    LoadList();
+}
