@@ -9,6 +9,8 @@
 class TNameDelegate : public QStyledItemDelegate {
 public:
     TNameDelegate(std::function<QString(const QModelIndex &)> shown, QObject *parent);
+    // The text the item shows.
+    QString Shown(const QModelIndex &index) const { return FShown(index); }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
