@@ -23,11 +23,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+// A view that reads does so through a reading control among its children
+// (which has no meta-object of its own for findChild to tell it by).
 bool TGLT2Reader::Reading(qint64 id) const
 {
     const TAbstructCounterForm *view = ViewOf(id);
-    const auto *reading = view ? view->findChild<TReadingControl *>() : nullptr;
-    return reading && reading->Reading();
+    if (!view)
+        return false;
+    for (const QObject *child : view->findChildren<QObject *>())
+        if (const auto *reading = dynamic_cast<const TReadingControl *>(child); reading && reading->Reading())
+            return true;
+    return false;
 }
 
 bool TGLT2Reader::ReleaseMeters(const QList<qint64> &ids)
