@@ -32,13 +32,12 @@ TSelectData::TSelectData(QWidget *parent)
                                             List));
 
     auto *tools = new QToolBar;
-    const auto tool = [&](QStyle::StandardPixmap icon, const char *key, const QString &hint, void (TSelectData::*command)()) {
-        QAction *action = tools->addAction(style()->standardIcon(icon), Lang().Get(QLatin1String(key), hint));
-        connect(action, &QAction::triggered, this, command);
+    const auto tool = [&](QStyle::StandardPixmap icon, const QString &hint, void (TSelectData::*command)()) {
+        connect(tools->addAction(style()->standardIcon(icon), hint), &QAction::triggered, this, command);
     };
-    tool(QStyle::SP_FileDialogNewFolder, "sdAdd", QStringLiteral("Добавить"), &TSelectData::AddRow);
-    tool(QStyle::SP_FileDialogDetailedView, "sdRename", QStringLiteral("Переименовать"), &TSelectData::RenameRow);
-    tool(QStyle::SP_TrashIcon, "sdDelete", QStringLiteral("Удалить"), &TSelectData::DeleteRow);
+    tool(QStyle::SP_FileDialogNewFolder, Tr("sdAdd", QStringLiteral("Добавить")), &TSelectData::AddRow);
+    tool(QStyle::SP_FileDialogDetailedView, Tr("sdRename", QStringLiteral("Переименовать")), &TSelectData::RenameRow);
+    tool(QStyle::SP_TrashIcon, Tr("sdDelete", QStringLiteral("Удалить")), &TSelectData::DeleteRow);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
