@@ -91,7 +91,7 @@ void TModemTerminal::SendNext()
         return;
     }
     const QString command = FCommands[FNext++];
-    Show(QStringLiteral("\r\n..\r\n") + command);
+    Show(QStringLiteral("\r\n..\r\n") + command + QStringLiteral("\r\n"));
     // Each character as one byte, as typed; a character beyond Latin-1 goes
     // as "?" rather than as the control byte its low byte would be.
     FPort->write(command.toLatin1() + "\r\n");

@@ -7,11 +7,11 @@
 #include "shell/MeterIcons.h"
 #include "storage/CounterRows.h"
 #include "storage/Hierarchy.h"
+#include "views/DialogLayout.h"
 #include "views/NameDelegate.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -100,26 +100,12 @@ void TCounterEdit::CreateLayout()
     schetTree->setContextMenuPolicy(Qt::ActionsContextMenu);
     schetTree->addActions({add, del, remember, aPaste});
 
-    auto *left = new QWidget;
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(groupTools);
-    leftLayout->addWidget(directTree);
-    auto *right = new QWidget;
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(meterTools);
-    rightLayout->addWidget(schetTree);
-    rightLayout->addWidget(ctNames);
     auto *sides = new QSplitter;
-    sides->addWidget(left);
-    sides->addWidget(right);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bClose);
+    sides->addWidget(Column({groupTools, directTree}, 1));
+    sides->addWidget(Column({meterTools, schetTree, ctNames}, 1));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(sides, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({bClose}));
     resize(760, 520);
 }
 
@@ -217,20 +203,13 @@ void TCounterEdit::StartRenaming(QTreeWidget *tree, QTreeWidgetItem *item)
 
 void TCounterEdit::Renamed(QTreeWidgetItem *item)
 {
-    const QString old = item->data(0, ceNameRole).toString();
-    if (FFilling || item->text(0) == old)
+    if (FFilling)
         return;
-    QTreeWidget *tree = item->treeWidget();
-    const std::optional<QString> name = FitName(FDataBase, QStringLiteral("COUNTER"), QStringLiteral("NAME"),
-                                                item->text(0), FPrompt);
-    const QScopedValueRollback filling(FFilling, true);
-    // The item shows what the table keeps, also when storing fails.
-    item->setText(0, old);
-    if (!name)
-        return;
-    RenameCounter(FDataBase, item->data(0, ceIdRole).toLongLong(), *name);
-    item->setText(0, *name);
-    item->setData(0, ceNameRole, *name);
-    tree->sortItems(0, Qt::AscendingOrder);
-    FChanged = true;
+    const auto store = [&](const QString &name) { RenameCounter(FDataBase, item->data(0, ceIdRole).toLongLong(), name); };
+    if (const std::optional<QString> name = CommitRename(item, item->data(0, ceNameRole).toString(), FDataBase,
+                                                         QStringLiteral("COUNTER"), FPrompt, store)) {
+        item->setData(0, ceNameRole, *name);
+        item->treeWidget()->sortItems(0, Qt::AscendingOrder);
+        FChanged = true;
+    }
 }

@@ -60,6 +60,9 @@ private:
     void MeterFocused(QTreeWidgetItem *item);
     void AddGroup(bool root);
     void Renamed(QTreeWidgetItem *item);
+    // The focused item of tree once its deletion is confirmed; none after
+    // "Ничего не выбрано" or a declined question.
+    QTreeWidgetItem *ItemToDelete(QTreeWidget *tree, const QString &question, const QString &title);
     // Deletes meters and groups with all their rows, after whoever shows
     // the meters let them go; false when they may not go.
     bool DeleteNodes(const QString &name, const QList<qint64> &meters, const QList<qint64> &groups);

@@ -86,19 +86,24 @@ bool TCounterEdit::DeleteNodes(const QString &name, const QList<qint64> &meters,
     return true;
 }
 
-void TCounterEdit::DelCounter()
+QTreeWidgetItem *TCounterEdit::ItemToDelete(QTreeWidget *tree, const QString &question, const QString &title)
 {
-    QTreeWidgetItem *item = directTree->currentItem();
+    QTreeWidgetItem *item = tree->currentItem();
     if (!item) {
         NothingChosen(FPrompt);
-        return;
+        return nullptr;
     }
-    const QString name = item->text(0).trimmed();
-    if (!FPrompt.Confirm(Tr("ncDelVetka", QStringLiteral("Удалить ветку \"")) + name + QStringLiteral("\"?"),
-                         Tr("ncDeletingVetka", QStringLiteral("Удаление ветки"))))
+    return ConfirmDeletion(FPrompt, question, item->text(0).trimmed(), title) ? item : nullptr;
+}
+
+void TCounterEdit::DelCounter()
+{
+    QTreeWidgetItem *item = ItemToDelete(directTree, Tr("ncDelVetka", QStringLiteral("Удалить ветку \"")),
+                                         Tr("ncDeletingVetka", QStringLiteral("Удаление ветки")));
+    if (!item)
         return;
     const TSubtree subtree = GroupSubtree(FDataBase, item->data(0, ceIdRole).toLongLong());
-    if (!DeleteNodes(name, subtree.Meters, subtree.Groups))
+    if (!DeleteNodes(item->text(0).trimmed(), subtree.Meters, subtree.Groups))
         return;
     delete item;   // the group focused next shows its meters
     if (!directTree->currentItem())
@@ -107,17 +112,12 @@ void TCounterEdit::DelCounter()
 
 void TCounterEdit::DelRealCounter()
 {
-    QTreeWidgetItem *item = schetTree->currentItem();
-    if (!item) {
-        NothingChosen(FPrompt);
-        return;
-    }
-    const QString name = item->text(0).trimmed();
-    if (!FPrompt.Confirm(Tr("ncDelPribor", QStringLiteral("Удалить прибор \"")) + name + QStringLiteral("\"?"),
-                         Tr("ncDeletingPribor", QStringLiteral("Удаление прибора"))))
+    QTreeWidgetItem *item = ItemToDelete(schetTree, Tr("ncDelPribor", QStringLiteral("Удалить прибор \"")),
+                                         Tr("ncDeletingPribor", QStringLiteral("Удаление прибора")));
+    if (!item)
         return;
     const qint64 id = item->data(0, ceIdRole).toLongLong();
-    if (!DeleteNodes(name, {id}, {}))
+    if (!DeleteNodes(item->text(0).trimmed(), {id}, {}))
         return;
     if (FRemembered == id)
         FRemembered = 0;

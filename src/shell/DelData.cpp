@@ -2,9 +2,9 @@
 
 #include "core/LanguageManager.h"
 #include "shell/HelpFile.h"
+#include "views/DialogLayout.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -26,15 +26,11 @@ TdelData::TdelData(QWidget *parent)
     dtDel->setMaximumDate(today);
     dtDel->setDate(today.addYears(-1));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bDelete);
-    buttons->addWidget(bClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lCaption);
     layout->addWidget(dtDel);
     layout->addWidget(lMeters);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({bDelete, bClose}));
 
     connect(bDelete, &QPushButton::clicked, this, [this] {
         RetValue = true;

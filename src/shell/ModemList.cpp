@@ -5,6 +5,7 @@
 #include "core/LineNames.h"
 #include "core/Settings.h"
 #include "services/ModemTerminal.h"
+#include "views/DialogLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,26 +44,13 @@ TcModem::TcModem(TCounterDB &db, QWidget *parent)
     auto *tools = new QToolBar;
     QAction *add = tools->addAction(style()->standardIcon(QStyle::SP_FileIcon), Tr("cmAddModem", QStringLiteral("Добавить модем")));
     QAction *del = tools->addAction(style()->standardIcon(QStyle::SP_TrashIcon), Tr("cmDelModem", QStringLiteral("Удалить модем")));
-    auto *left = new QWidget;
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(tools);
-    leftLayout->addWidget(List);
-    auto *right = new QWidget;
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(CreateSettings());
-    rightLayout->addWidget(CreateTerminal(), 1);
     auto *sides = new QSplitter;
-    sides->addWidget(left);
-    sides->addWidget(right);
+    sides->addWidget(Column({tools, List}, 1));
+    sides->addWidget(Column({CreateSettings(), CreateTerminal()}, 1));
     sides->setStretchFactor(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(sides, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({bClose}));
     resize(860, 560);
 
     connect(add, &QAction::triggered, this, &TcModem::AddModem);
@@ -190,18 +178,11 @@ void TcModem::AddModem()
 void TcModem::Renamed(QTreeWidgetItem *item)
 {
     TModemRow *row = Row(item);
-    if (FFilling || !row || item->text(0) == row->Name)
+    if (FFilling || !row)
         return;
-    const std::optional<QString> name = FitName(FDataBase, QStringLiteral("MODEMS"), QStringLiteral("NAME"),
-                                                item->text(0), FPrompt);
-    const QScopedValueRollback filling(FFilling, true);
-    // The row shows what the table keeps, also when storing fails.
-    item->setText(0, row->Name);
-    if (!name)
-        return;
-    SetModemName(FDataBase, row->ID, *name);
-    row->Name = *name;
-    item->setText(0, *name);
+    const auto store = [&](const QString &name) { SetModemName(FDataBase, row->ID, name); };
+    if (const std::optional<QString> name = CommitRename(item, row->Name, FDataBase, QStringLiteral("MODEMS"), FPrompt, store))
+        row->Name = *name;
 }
 
 void TcModem::DelModem()
@@ -212,7 +193,7 @@ void TcModem::DelModem()
         NothingChosen(FPrompt);
         return;
     }
-    if (!FPrompt.Confirm(Tr("cmRealDelModem", QStringLiteral("Удалить модем \"")) + row->Name + QStringLiteral("\"?"),
+    if (!ConfirmDeletion(FPrompt, Tr("cmRealDelModem", QStringLiteral("Удалить модем \"")), row->Name,
                          Tr("cmDeletingModem", QStringLiteral("Удаление модема"))))
         return;
     DeleteModem(FDataBase, row->ID);

@@ -22,6 +22,11 @@ void NothingChosen(const TPrompt &prompt)
     prompt.Inform(Tr("ncNothing", QStringLiteral("Ничего не выбрано")), QString());
 }
 
+bool ConfirmDeletion(const TPrompt &prompt, const QString &question, const QString &name, const QString &title)
+{
+    return prompt.Confirm(question + name + QStringLiteral("\"?"), title);
+}
+
 std::optional<QString> FitName(TCounterDB &db, const QString &table, const QString &column, const QString &name,
                                const TPrompt &prompt)
 {

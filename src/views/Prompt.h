@@ -20,6 +20,8 @@ TPrompt MessageBoxes(QWidget *parent);
 
 // "Ничего не выбрано", for a command that needs a row when none is focused.
 void NothingChosen(const TPrompt &prompt);
+// Asks question + name + "\"?" under title (the questions before a deletion).
+bool ConfirmDeletion(const TPrompt &prompt, const QString &question, const QString &name, const QString &title);
 
 // A name as column of table can keep it: none, after a notice, when it is
 // blank; cut to the column's size, after a notice, when longer.

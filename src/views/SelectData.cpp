@@ -1,9 +1,9 @@
 #include "views/SelectData.h"
 
 #include "core/LanguageManager.h"
+#include "views/DialogLayout.h"
 #include "views/NameDelegate.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
@@ -39,14 +39,10 @@ TSelectData::TSelectData(QWidget *parent)
     tool(QStyle::SP_FileDialogDetailedView, Tr("sdRename", QStringLiteral("Переименовать")), &TSelectData::RenameRow);
     tool(QStyle::SP_TrashIcon, Tr("sdDelete", QStringLiteral("Удалить")), &TSelectData::DeleteRow);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bChoose);
-    buttons->addWidget(bCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tools);
     layout->addWidget(List);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({bChoose, bCancel}));
     resize(640, 420);
 
     connect(bChoose, &QPushButton::clicked, this, &TSelectData::Choose);
@@ -132,21 +128,11 @@ void TSelectData::RenameRow()
 void TSelectData::Edited(QTreeWidgetItem *item)
 {
     TDatasData *row = RowOf(item);
-    if (FFilling || !row || item->text(0) == row->Name)
+    if (FFilling || !row)
         return;
-    const std::optional<QString> name = FitName(*FDataBase, FTable, QStringLiteral("NAME"), item->text(0), FPrompt);
-    // The row shows what the table keeps, also when storing fails.
-    const auto show = [&](const QString &text) {
-        FFilling = true;
-        item->setText(0, text);
-        FFilling = false;
-    };
-    show(row->Name);
-    if (!name)
-        return;
-    RenameReferenceRow(*FDataBase, FTable, row->ID, *name);
-    row->Name = *name;
-    show(*name);
+    const auto store = [&](const QString &name) { RenameReferenceRow(*FDataBase, FTable, row->ID, name); };
+    if (const std::optional<QString> name = CommitRename(item, row->Name, *FDataBase, FTable, FPrompt, store))
+        row->Name = *name;
 }
 
 void TSelectData::DeleteRow()
@@ -156,8 +142,8 @@ void TSelectData::DeleteRow()
         NothingChosen(FPrompt);
         return;
     }
-    const QString text = Tr("ncDel", QStringLiteral("Удалить \"")) + row->Name.trimmed() + QStringLiteral("\"?");
-    if (!FPrompt.Confirm(text, Tr("ncDeleting", QStringLiteral("Удаление"))))
+    if (!ConfirmDeletion(FPrompt, Tr("ncDel", QStringLiteral("Удалить \"")), row->Name.trimmed(),
+                         Tr("ncDeleting", QStringLiteral("Удаление"))))
         return;
     DeleteReferenceRow(*FDataBase, FTable, row->ID);
     LoadList();

@@ -3,12 +3,13 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "services/AdminPassword.h"
+#include "views/DialogLayout.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -40,13 +41,9 @@ TSetPass::TSetPass(TCounterDB &db, QWidget *parent)
     grid->addWidget(eNew, 1, 1);
     grid->addWidget(lRepeat, 2, 0);
     grid->addWidget(eRepeat, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bSet);
-    buttons->addWidget(bClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({bSet, bClose}));
     connect(bSet, &QPushButton::clicked, this, [this] {
         if (typeShow == 1)
             SetPassword();

@@ -44,7 +44,7 @@ TEST_F(ModemTerminalTest, ASequenceGoesOnAsEachAnswerCompletes)
     ASSERT_TRUE(FTerminal.Send(GetConfigCommands()));
     ASSERT_TRUE(WaitFor([&] { return FShown.contains(QStringLiteral("ATS0?\r\r\n000\r\n")); }));
     EXPECT_EQ(Received(), (QStringList{"AT", "ATZ", "ATI3", "ATS0?"}));
-    EXPECT_TRUE(FShown.startsWith(QStringLiteral("\r\n..\r\nAT")));
+    EXPECT_TRUE(FShown.startsWith(QStringLiteral("\r\n..\r\nAT\r\nAT\r\r\nOK\r\n")));
     EXPECT_TRUE(FShown.contains(QStringLiteral("NIVAR-SIM HAYES MODEM")));
     EXPECT_FALSE(FShown.contains(QStringLiteral("не ответил")));
     EXPECT_TRUE(FTerminal.IsOpen());

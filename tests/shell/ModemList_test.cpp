@@ -97,16 +97,18 @@ TEST_F(ModemListTest, TheTerminalTalksToTheFocusedModem)
     FDialog.eCommand->setText(QStringLiteral("ATI3"));
     FDialog.bSend->click();
     ASSERT_TRUE(WaitFor([&] { return FDialog.Memo->toPlainText().contains(QStringLiteral("OK")); }));
-    EXPECT_TRUE(FDialog.Memo->toPlainText().startsWith(QStringLiteral("\n..\nATI3")));
+    EXPECT_TRUE(FDialog.Memo->toPlainText().startsWith(QStringLiteral("\n..\nATI3\nATI3\nNIVAR-SIM HAYES MODEM")));
     EXPECT_TRUE(FDialog.Memo->toPlainText().contains(QStringLiteral("NIVAR-SIM HAYES MODEM")));
 
     FDialog.cbSpeaker->setChecked(true);
     FDialog.eAnswerAfter->setText(QStringLiteral("2"));
     FDialog.bUserConf->click();
-    ASSERT_TRUE(WaitFor([&] { return sim.Received(QStringLiteral("AT command AT+IPR=")) == 1; }));
+    // The answer to the last command is in before the next button is pressed.
+    const QString rate = QString::number(BaudRateValue(Glt2Opt().BoudRate));
+    ASSERT_TRUE(WaitFor([&] { return FDialog.Memo->toPlainText().endsWith(QStringLiteral("AT+IPR=%1\nOK\n").arg(rate)); }));
     EXPECT_EQ(sim.Received(QStringLiteral("AT command ATM1")), 1);
     EXPECT_EQ(sim.Received(QStringLiteral("AT command ATS0=2")), 1);
-    EXPECT_EQ(sim.Received(QStringLiteral("AT command AT+IPR=%1").arg(BaudRateValue(Glt2Opt().BoudRate))), 1);
+    EXPECT_EQ(sim.Received(QStringLiteral("AT command AT+IPR=") + rate), 1);
 
     // What is no number of rings sends nothing.
     FDialog.eAnswerAfter->setText(QStringLiteral("1\r\nATD5551234"));
