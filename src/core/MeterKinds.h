@@ -50,6 +50,7 @@ struct TMeterKindInfo {
     const char *editorDefault;
     bool subscriberCard;            // a new meter gets its subscriber card (a ZMV1INFO row)
     bool defaultSettings;           // a new meter gets a settings block of defaults (BIGDATA, configType)
+    bool writeAsksPassword;         // writing needs the administrator password
 };
 
 // The row of a kind; an unknown kind gets a row that reads, shows and

@@ -23,6 +23,7 @@ TdelData::TdelData(QWidget *parent)
     // a safe place to start choosing.
     const QDate today = QDate::currentDate();
     dtDel->setCalendarPopup(true);
+    dtDel->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtDel->setMaximumDate(today);
     dtDel->setDate(today.addYears(-1));
 

@@ -19,6 +19,7 @@
 #include "storage/SchemaUpgrade.h"
 #include "storage/SettingsStore.h"
 #include "views/CounterForm.h"
+#include "views/SetPass.h"
 #include "views/ViewHelp.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
         return dialog.Execute(date);
     };
     FInform = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
+    FAskPassword = [this] { return AskAdminPassword(*FDataBase, this); };
     SetViewHelp(OpenHelpFile);
     CreateActions();
     CreateLayout();

@@ -60,6 +60,9 @@ public:
     // Asks up to which date the data of the meters named are to be
     // deleted: false when the user declines. Replaceable like FConfirm.
     std::function<bool(const QString &meters, QDateTime &date)> FAskDelDate;
+    // Asks for the administrator password: true when it is right.
+    // Replaceable like FConfirm.
+    std::function<bool()> FAskPassword;
     // Shows a notice. Replaceable like FConfirm.
     std::function<void(const QString &text, const QString &title)> FInform;
 

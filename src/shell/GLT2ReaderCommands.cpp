@@ -154,8 +154,12 @@ void TGLT2Reader::StartReport()
 
 void TGLT2Reader::WriteCounter()
 {
-    if (const PCounterData record = NeedMeter())
-        OpenTab(record);   // writing belongs to the views of the kinds that write
+    const PCounterData record = NeedMeter();
+    if (!record)
+        return;
+    if (MeterKind(record->ctype).writeAsksPassword && (!FDataBase || !FAskPassword()))
+        return;
+    OpenTab(record);   // writing belongs to the views of the kinds that write
 }
 
 void TGLT2Reader::ReadAllCounters()

@@ -38,6 +38,7 @@ TcModem::TcModem(TCounterDB &db, QWidget *parent)
     setWindowTitle(Tr("cmCaption", QStringLiteral("Список модемов")));
     List->setHeaderHidden(true);
     List->setRootIsDecorated(false);
+    List->setMinimumWidth(220);
     List->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     FTerminal->OnText = [this](const QString &text) { Show(text); };
 

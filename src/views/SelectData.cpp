@@ -53,7 +53,6 @@ TSelectData::TSelectData(QWidget *parent)
 
 void TSelectData::SetTitle(const QString &title)
 {
-    FTitle = title;
     setWindowTitle(title);
 }
 

@@ -23,7 +23,7 @@ public:
 
     TCounterDB *FDataBase = nullptr;
     qint64 FRetvalue = 0;             // on entry the row to focus; on return the one chosen
-    QString FTitle;
+    QString FTitle;                   // the list's header; SetTitle names the dialog
     QString FTable;
     const TDatasData *FNodeData = nullptr;   // the row chosen; none until one is
     TPrompt FPrompt;

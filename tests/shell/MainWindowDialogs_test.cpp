@@ -109,6 +109,32 @@ TEST_F(MainWindowDialogsTest, EveryDialogOpensFromTheToolbar)
     opens.operator()<TSelectData>("Источники теплоснабжения", "Источники теплоснабжения");
 }
 
+// Writing into a controller needs the administrator password; other kinds
+// write without it.
+TEST_F(MainWindowDialogsTest, WritingIntoAControllerAsksForThePassword)
+{
+    AddNode(1, 0, mkRDX14, QStringLiteral("controller"), 1, QStringLiteral("5"));
+    AddNode(2, 0, mkCalcReader, QStringLiteral("reader"));
+    Open();
+    int asked = 0;
+    bool right = false;
+    FWindow->FAskPassword = [&] {
+        ++asked;
+        return right;
+    };
+    Focus(QStringLiteral("controller [1: 5]"));
+    FWindow->WriteCounter();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CountLogged(QStringLiteral("controller")), 0) << "a wrong password goes no further";
+    right = true;
+    FWindow->WriteCounter();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(Logged(QStringLiteral("controller"))) << "on to the meter's tab";
+    Focus(QStringLiteral("reader"));
+    FWindow->WriteCounter();
+    EXPECT_EQ(asked, 2);
+}
+
 // The tree is loaded again when the editor changed something, with the
 // node last focused there focused; otherwise it stays as it is.
 TEST_F(MainWindowDialogsTest, TheTreeFollowsTheEditor)
