@@ -26,6 +26,9 @@ public:
     // Asked before meters are deleted: false when one of them may not go
     // now (it is being read); otherwise whoever shows them lets them go.
     std::function<bool(const QList<qint64> &meters)> FReleaseMeters;
+    // Set while a deletion runs (the main window's pause of its minute
+    // clock and of the option tree's schedule text); may be null.
+    bool *FStopAutoReadTimer = nullptr;
     // Shows the dialog modally; replaceable so that tests drive it.
     std::function<void()> FShow;
 

@@ -78,6 +78,8 @@ bool TCounterEdit::DeleteNodes(const QString &name, const QList<qint64> &meters,
                      Tr("ncDeleting", QStringLiteral("Удаление")));
         return false;
     }
+    bool notPaused = false;
+    const QScopedValueRollback paused(FStopAutoReadTimer ? *FStopAutoReadTimer : notPaused, true);
     qint64 rows = 0;
     RunWithProgress(this, Tr("ncDeleting", QStringLiteral("Удаление")) + QStringLiteral(": ") + name,
                     [&](const TProgress &progress) { rows = DeleteCounters(FDataBase, meters, groups, progress); });

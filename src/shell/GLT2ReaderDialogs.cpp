@@ -58,6 +58,7 @@ void TGLT2Reader::EditCounter()
     }
     TCounterEdit editor(*FDataBase, this);
     editor.FReleaseMeters = [this](const QList<qint64> &ids) { return ReleaseMeters(ids); };
+    editor.FStopAutoReadTimer = &FStopAutoReadTimer;
     if (!editor.Execute(group, meter))
         return;
     LoadTree();

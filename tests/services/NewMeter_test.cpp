@@ -44,8 +44,9 @@ TEST(NewMeter, EachKindGetsTheRowsItNeeds)
             EXPECT_EQ(q->Fields(0).AsDateTime(), QDate(2021, 1, 1).startOfDay());
             EXPECT_EQ(q->Fields(1).AsDateTime(), QDate(2021, 1, 1).startOfDay());
         }
-        if (c.blocks)
+        if (c.blocks) {
             EXPECT_EQ(ReadBigData(file.Db(), id, MeterKind(c.kind).configType), Rdx14DefaultSettings());
+        }
     }
     EXPECT_EQ(file.Value("SELECT BOUDRATE FROM COUNTER WHERE TYPE=4;"), QStringLiteral("13"));
 }
