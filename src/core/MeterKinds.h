@@ -46,6 +46,11 @@ struct TMeterKindInfo {
     bool pushFound;                 // the push server finds a device among meters of this kind
     bool pushCreated;               // an unknown device of its reader becomes a meter of this kind
     bool pageListed;                // its meters are offered by number on the report page
+    const char *editorKey;          // its entry in the hierarchy editor's model list: key and default
+    const char *editorDefault;
+    bool subscriberCard;            // a new meter gets its subscriber card (a ZMV1INFO row)
+    bool defaultSettings;           // a new meter gets a settings block of defaults (BIGDATA, configType)
+    bool writeAsksPassword;         // writing needs the administrator password
 };
 
 // The row of a kind; an unknown kind gets a row that reads, shows and
@@ -64,8 +69,15 @@ QString ModelName(int kind);
 // Index of the kind's picture in the list of meter pictures; -1 for none.
 int ModelIcon(int kind);
 
-// The name of a meter that nobody has named yet (the push server's new meters).
+// The name of a meter that nobody has named yet (the push server's new
+// meters): the model name of a GLT-2 until the hierarchy editor names
+// another, for the rest of the run.
 QString DefaultMeterName();
+void SetDefaultMeterName(const QString &name);
+
+// The entry of a kind in the hierarchy editor's model list; empty for a
+// kind the editor does not offer.
+QString EditorModelName(int kind);
 
 // The kind an unknown device read with reader becomes; mkGroup when none.
 int PushCreatedKind(TReaderKind reader);

@@ -4,6 +4,7 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/Settings.h"
+#include "shell/DelData.h"
 #include "shell/HierarchyTree.h"
 #include "services/PushServer.h"
 #include "shell/LanguageMenu.h"
@@ -18,6 +19,7 @@
 #include "storage/SchemaUpgrade.h"
 #include "storage/SettingsStore.h"
 #include "views/CounterForm.h"
+#include "views/SetPass.h"
 #include "views/ViewHelp.h"
 
 #include <QApplication>
@@ -55,6 +57,13 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
         return QMessageBox::question(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
     FChooseUnits = [this] { return ChooseReportUnits(this); };
+    FAskDelDate = [this](const QString &meters, QDateTime &date) {
+        TdelData dialog(this);
+        dialog.SetMeters(meters);
+        return dialog.Execute(date);
+    };
+    FInform = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
+    FAskPassword = [this] { return AskAdminPassword(*FDataBase, this); };
     CreateActions();
     CreateLayout();
     setMinimumSize(1000, 600);
@@ -130,13 +139,29 @@ void TGLT2Reader::CreateActions()
     a.StartOptions = NewAction(this, QStyle::SP_FileDialogInfoView);
     a.StartHelp = new QAction(HelpIcon(), QString(), this);
     a.AboutProgramm = new QAction(this);
+    a.ObslOrg = new QAction(this);
+    a.TeploOrg = new QAction(this);
+    a.Istochnik = new QAction(this);
     a.ClearLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogResetButton), QString());
     a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
 
     // Commands whose windows are not part of the program yet stay disabled.
-    for (QAction *later : {a.EditCounter, a.DelPer, a.ExcelStartReport, a.ExcelFormEdit, a.Password,
-                           a.ModemOpt, a.FTPConfig, a.AboutProgramm})
+    for (QAction *later : {a.ExcelStartReport, a.ExcelFormEdit, a.FTPConfig})
         later->setEnabled(false);
+    a.DelPer->setEnabled(false);   // until a meter is focused
+
+    connect(a.EditCounter, &QAction::triggered, this, &TGLT2Reader::EditCounter);
+    connect(a.DelPer, &QAction::triggered, this, &TGLT2Reader::DelPer);
+    connect(a.Password, &QAction::triggered, this, &TGLT2Reader::SetPassword);
+    connect(a.ModemOpt, &QAction::triggered, this, &TGLT2Reader::ModemOpt);
+    connect(a.AboutProgramm, &QAction::triggered, this, &TGLT2Reader::AboutProgramm);
+    const auto reference = [this](QAction *action, const char *table) {
+        connect(action, &QAction::triggered, this,
+                [this, action, table] { SelectReference(QLatin1String(table), action->text()); });
+    };
+    reference(a.ObslOrg, "OBSLORG");
+    reference(a.TeploOrg, "TEPLOORG");
+    reference(a.Istochnik, "ISTOCHNIK");
 
     connect(a.ReadCounter, &QAction::triggered, this, &TGLT2Reader::ReadCounter);
     connect(a.StopRead, &QAction::triggered, this, &TGLT2Reader::StopRead);
@@ -167,7 +192,7 @@ void TGLT2Reader::CreateLayout()
         button->setPopupMode(QToolButton::MenuButtonPopup);
         bar->addWidget(button);
     };
-    bar->addAction(a.EditCounter);
+    addWithMenu(a.EditCounter, {a.ObslOrg, a.TeploOrg, a.Istochnik});
     bar->addAction(a.DelPer);
     bar->addAction(a.StartReport);
     addWithMenu(a.ExcelStartReport, {a.ExcelFormEdit});
@@ -282,6 +307,9 @@ void TGLT2Reader::ApplyTexts()
     SetHint(a.StartOptions, Tr("htStartOptions", QStringLiteral("Настройки")));
     SetHint(a.StartHelp, Tr("htHelp", QStringLiteral("Помощь")));
     SetHint(a.AboutProgramm, Tr("htAbout", QStringLiteral("О программе")));
+    SetHint(a.ObslOrg, Tr("htObslOrg", QStringLiteral("Обслуживающие организации")));
+    SetHint(a.TeploOrg, Tr("htTeploOrg", QStringLiteral("Теплоснабжающие организации")));
+    SetHint(a.Istochnik, Tr("htIstochnik", QStringLiteral("Источники теплоснабжения")));
     FLanguageButton->setToolTip(Tr("htLan", QStringLiteral("Установить язык интерфейса")));
     a.ClearLog->setToolTip(Tr("htClearLog", QStringLiteral("Очистить лог")));
     a.SaveLog->setToolTip(Tr("htSaveLog", QStringLiteral("Сохранить лог о сеансе работы")));

@@ -57,6 +57,14 @@ public:
     // index of the choice, or -1 when the user closed the dialog. Replaceable
     // like FConfirm.
     std::function<int()> FChooseUnits;
+    // Asks up to which date the data of the meters named are to be
+    // deleted: false when the user declines. Replaceable like FConfirm.
+    std::function<bool(const QString &meters, QDateTime &date)> FAskDelDate;
+    // Asks for the administrator password: true when it is right.
+    // Replaceable like FConfirm.
+    std::function<bool()> FAskPassword;
+    // Shows a notice. Replaceable like FConfirm.
+    std::function<void(const QString &text, const QString &title)> FInform;
 
     // Set while a report, a data deletion or the all-meters workbook runs:
     // the minute clock hands nothing to the background reader meanwhile.
@@ -66,6 +74,16 @@ public:
     void ClockTick(const QDateTime &now);
 
     // --- commands -------------------------------------------------------
+    // The hierarchy editor; the tree is reloaded when it changed anything.
+    void EditCounter();
+    // Deletes the stored data before a date of the checked meters, or of
+    // the focused one when none is checked.
+    void DelPer();
+    void SetPassword();
+    void ModemOpt();
+    void AboutProgramm();
+    // The picker of a reference list (OBSLORG, TEPLOORG, ISTOCHNIK).
+    void SelectReference(const QString &table, const QString &title);
     void ReadCounter();
     void StopRead();
     void StartReport();
@@ -98,6 +116,11 @@ private:
     void MinuteClock();
     // The focused meter, or none after logging "hmSelect".
     PCounterData NeedMeter();
+    // Lets meters go before they are deleted: false when one is being read
+    // from its tab; otherwise their tabs close.
+    bool ReleaseMeters(const QList<qint64> &ids);
+    // Whether the meter's tab runs a reading.
+    bool Reading(qint64 id) const;
     TAbstructCounterForm *ViewOf(qint64 id) const;
     int TabOf(qint64 id) const;
 

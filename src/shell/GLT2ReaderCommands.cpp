@@ -98,6 +98,7 @@ void TGLT2Reader::NodeFocused()
     FOptionTree->Build(record);
     FActions->ReadCounter->setEnabled(meter);
     FActions->StopRead->setEnabled(meter);
+    FActions->DelPer->setEnabled(meter);
     FActions->StartReport->setEnabled(meter);
     FActions->WriteCounter->setEnabled(meter && MeterKind(record->ctype).writes);
     if (meter && TabOf(record->ID) >= 0)
@@ -157,8 +158,12 @@ void TGLT2Reader::StartReport()
 
 void TGLT2Reader::WriteCounter()
 {
-    if (const PCounterData record = NeedMeter())
-        OpenTab(record);   // writing belongs to the views of the kinds that write
+    const PCounterData record = NeedMeter();
+    if (!record)
+        return;
+    if (MeterKind(record->ctype).writeAsksPassword && (!FDataBase || !FAskPassword()))
+        return;
+    OpenTab(record);   // writing belongs to the views of the kinds that write
 }
 
 void TGLT2Reader::ReadAllCounters()

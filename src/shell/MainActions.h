@@ -8,5 +8,7 @@ struct TMainActions {
     QAction *EditCounter, *DelPer, *StartReport, *ExcelStartReport, *ExcelFormEdit, *Password, *ReadCounter,
         *ReadAllCounters, *SetAllTime, *WriteCounter, *StopRead, *ModemOpt, *FTPConfig, *StartOptions,
         *StartHelp, *AboutProgramm;
+    // The reference lists, in the drop-down of EditCounter.
+    QAction *ObslOrg, *TeploOrg, *Istochnik;
     QPushButton *ClearLog, *SaveLog;
 };

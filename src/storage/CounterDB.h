@@ -7,6 +7,21 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
+// Statements that stand or fall together. The transaction holds the
+// database lock from its start to its end: other threads wait meanwhile, so
+// no other statement can ever wait on a row it has changed, and nobody sees
+// half of what it does. Destroyed without Commit, it is rolled back.
+class TTransaction {
+public:
+    virtual ~TTransaction() = default;
+    // One statement with "?" markers bound to Values (as UpdateIBQueryValues);
+    // answers the number of rows it changed.
+    virtual qint64 Execute(const QString &Query, const QVariantList &Values) = 0;
+    virtual void Commit() = 0;
+};
+
 // The one road to the database. Callers compose complete SQL text; every
 // statement runs in a short transaction of its own and is committed at once.
 // All operations are serialized by one lock that a select holds until its
@@ -42,6 +57,9 @@ public:
     virtual TCursor &SelectIBQueryValues(const QString &Query, const QVariantList &Values) = 0;
     // Ends the select: commits, frees the cursor, releases the lock.
     virtual void StopQuery() = 0;
+    // Starts a transaction of the calling thread, which must end it and
+    // make no other call of this object until then (such a call throws).
+    virtual std::unique_ptr<TTransaction> BeginTransaction() = 0;
 
 private:
     const quint64 FSerial;

@@ -3,6 +3,7 @@
 #include "core/MeterKinds.h"
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
+#include "storage/Generators.h"
 
 namespace {
 
@@ -66,19 +67,21 @@ QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter, const QV
     return rows(q);
 }
 
-void InsertMeter(TCounterDB &db, const QString &name, qint64 parent, const QString &number, int kind)
+qint64 InsertMeter(TCounterDB &db, const QString &name, qint64 parent, const QString &number, int kind)
 {
     constexpr int kNewAddress = 254;   // every device answers it
     constexpr int kSerialLine = 1;
     const TGLT2Opt defaults = Glt2Opt();
     const TBaudRate own = MeterKind(kind).baud;
     const int baud = own != brCustom ? int(own) : int(defaults.BoudRate);
-    db.UpdateIBQueryValues(QStringLiteral("INSERT INTO COUNTER (NAME, NODE, NUMBER, ADDRESS, TYPE, PARITY, DATABITS, "
+    const qint64 id = NextId(db, QStringLiteral("COUNTER"));
+    db.UpdateIBQueryValues(QStringLiteral("INSERT INTO COUNTER (ID, NAME, NODE, NUMBER, ADDRESS, TYPE, PARITY, DATABITS, "
                                           "STOPBITS, BOUDRATE, DTR, RTS, COMPORT, LINETYPE, RDLIST) "
-                                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0);"),
-                           {name, parent, number, kNewAddress, kind, int(defaults.parity), int(defaults.DataBits),
+                                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,0);"),
+                           {id, name, parent, number, kNewAddress, kind, int(defaults.parity), int(defaults.DataBits),
                             int(defaults.StopBits), baud, int(defaults.DTR), int(defaults.RTS), defaults.COMPort,
                             kSerialLine});
+    return id;
 }
 
 void SaveReadList(TCounterDB &db, TCounterData &meter, qint64 rdList)

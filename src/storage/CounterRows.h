@@ -28,5 +28,5 @@ QList<TCounterData> LoadCounters(TCounterDB &db, const QString &filter = QString
 void SaveReadList(TCounterDB &db, TCounterData &meter, qint64 rdList);
 
 // Inserts a meter with the serial defaults of the reading settings, bus
-// address 254 and line type 1; the caller reads the row back.
-void InsertMeter(TCounterDB &db, const QString &name, qint64 parent, const QString &number, int kind);
+// address 254 and line type 1; answers its ID.
+qint64 InsertMeter(TCounterDB &db, const QString &name, qint64 parent, const QString &number, int kind);

@@ -96,6 +96,17 @@ void TInterbaseDB::EndTransaction()
     }
 }
 
+void TInterbaseDB::RollBack()
+{
+    Firebird::ITransaction *tr = std::exchange(FIBTR, nullptr);
+    fb::Status status;
+    try {
+        tr->rollback(status.get());
+    } catch (const Firebird::FbException &) {
+        tr->release();   // the server drops what it cannot roll back with the handle
+    }
+}
+
 Firebird::IStatement *TInterbaseDB::Prepared(const QByteArray &sql, Firebird::ITransaction *tr)
 {
     const auto found = std::find_if(FPrepared.begin(), FPrepared.end(), [&](const TPrepared &p) { return p.Sql == sql; });
@@ -214,4 +225,55 @@ void TInterbaseDB::StopQuery()
     FIBSQL.reset();
     if (FIBTR)
         EndTransaction();
+}
+
+// The transaction is the connection's one (FIBTR), so that every other call
+// of the owning thread is refused while it lasts; the lock keeps the other
+// threads out.
+class TInterbaseDB::TWork final : public TTransaction {
+public:
+    explicit TWork(TInterbaseDB &db) : FDb(db), FLock(db.FSection)
+    {
+        db.RefuseWhileCursorOpen();
+        db.StartTransaction(false);
+    }
+    ~TWork() override
+    {
+        if (FLock.owns_lock() && FDb.FIBTR)
+            FDb.RollBack();
+    }
+
+    qint64 Execute(const QString &Query, const QVariantList &Values) override
+    {
+        if (!FLock.owns_lock())
+            throw EDatabaseError(QStringLiteral("Транзакция уже завершена"));
+        const QByteArray sql = Query.toUtf8();
+        fb::Status status;
+        return fb::Guarded([&] {
+            auto *st = status.get();
+            Firebird::IStatement *statement = FDb.Prepared(sql, FDb.FIBTR);
+            fb::Ref<Firebird::IMessageMetadata> meta(statement->getInputMetadata(st));
+            std::vector<unsigned char> message = BuildMessage(meta.get(), Values, FDb.FIBDB.get(), FDb.FIBTR);
+            statement->execute(st, FDb.FIBTR, meta.get(), message.data(), nullptr, nullptr);
+            return qint64(statement->getAffectedRecords(st));
+        });
+    }
+
+    // Ends the transaction and lets the other threads in again.
+    void Commit() override
+    {
+        if (!FLock.owns_lock())
+            return;
+        FDb.EndTransaction();
+        FLock.unlock();
+    }
+
+private:
+    TInterbaseDB &FDb;
+    std::unique_lock<std::recursive_mutex> FLock;
+};
+
+std::unique_ptr<TTransaction> TInterbaseDB::BeginTransaction()
+{
+    return std::make_unique<TWork>(*this);
 }

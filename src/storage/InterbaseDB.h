@@ -28,8 +28,11 @@ public:
     TCursor &SelectIBQuery(const QString &Query) override;
     TCursor &SelectIBQueryValues(const QString &Query, const QVariantList &Values) override;
     void StopQuery() override;
+    std::unique_ptr<TTransaction> BeginTransaction() override;
 
 private:
+    class TWork;
+
     // Runs one statement in a transaction of its own; with values, as a
     // prepared statement (kept for the next call when cached is set).
     void Execute(const QByteArray &sql, const QVariantList *values, bool cached);
@@ -38,6 +41,7 @@ private:
     // Takes the lock for a select and starts its transaction.
     Firebird::ITransaction *BeginSelect();
     void EndTransaction();
+    void RollBack();
     void RefuseWhileCursorOpen();
 
     fb::Ref<Firebird::IAttachment> FIBDB;

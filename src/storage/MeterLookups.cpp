@@ -98,10 +98,3 @@ std::optional<TCounterData> GetCounterByNumber(TCounterDB &db, const QString &nu
 {
     return FirstMeter(db, "NUMBER", number);
 }
-
-void DeleteReadingsBefore(TCounterDB &db, qint64 meterId, TDataFamily family, const QDateTime &delDate)
-{
-    const QDateTime cutOff = WallTime(delDate.date());
-    for (const QString &table : ReadingTables(family))
-        db.UpdateIBQueryValues(QStringLiteral("DELETE FROM %1 WHERE %1.CID=? and %1.DT<?;").arg(table), {meterId, cutOff});
-}

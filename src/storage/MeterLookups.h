@@ -29,7 +29,3 @@ QString GetReportPath(TCounterDB &db, qint64 reportId);
 // factory number.
 std::optional<TCounterData> GetCounterById(TCounterDB &db, qint64 id);
 std::optional<TCounterData> GetCounterByNumber(TCounterDB &db, const QString &number);
-
-// Deletes the meter's readings of the data family dated before the calendar
-// day of delDate; rows of that day stay.
-void DeleteReadingsBefore(TCounterDB &db, qint64 meterId, TDataFamily family, const QDateTime &delDate);

@@ -1,7 +1,7 @@
 #include "views/CounterForm.h"
 
 #include "core/MeterKinds.h"
-#include "storage/MeterLookups.h"
+#include "storage/Deletion.h"
 #include "views/StatePictures.h"
 
 #include <QDateTime>

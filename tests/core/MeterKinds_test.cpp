@@ -91,3 +91,27 @@ TEST(MeterKinds, ConfigurationTypes)
 }
 
 } // namespace
+
+// What the hierarchy editor offers and what a new meter of a kind gets:
+// the ZMV-1 kinds a subscriber card, the controller its settings block;
+// writing into the controller needs the administrator password.
+TEST(MeterKinds, NewMetersAndWriting)
+{
+    QList<int> offered, carded, blocks, password;
+    for (const TMeterKindInfo &row : MeterKinds()) {
+        if (row.editorKey)
+            offered << row.code;
+        if (row.subscriberCard)
+            carded << row.code;
+        if (row.defaultSettings)
+            blocks << row.code;
+        if (row.writeAsksPassword)
+            password << row.code;
+    }
+    EXPECT_EQ(offered, (QList<int>{mkGLT2, mkHLW3, mkRDX14, mkCalcReader, mkGLT2K, mkZMV1, mkGLT2v2, mkZMV1v2}));
+    EXPECT_EQ(carded, (QList<int>{mkZMV1, mkZMV1v2}));
+    EXPECT_EQ(blocks, QList<int>{mkRDX14});
+    EXPECT_EQ(password, QList<int>{mkRDX14});
+    EXPECT_EQ(EditorModelName(mkGLT2v2), QStringLiteral("ГЛТ-2 v2"));
+    EXPECT_EQ(EditorModelName(mkGroup), QString());
+}

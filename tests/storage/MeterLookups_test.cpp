@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 #include "core/DateText.h"
 #include "storage/CounterDB.h"
+#include "storage/Deletion.h"
 #include "storage/MeterLookups.h"
 
 #include "support/TestDatabase.h"

@@ -154,9 +154,11 @@ Modem (in front of the line: the program talks AT commands to it first)
                         and brackets do not count); a call to any other
                         number answers NO CARRIER. Commands end with CR, the
                         LF after it is ignored; AT, ATZ, ATE0/1, ATH, ATO,
-                        ATM, ATL, ATQ, ATV, ATX, AT&x and ATSn=v answer OK,
-                        anything else ERROR; ATDTn or ATDPn (tone or pulse)
-                        dials. During a call "+++" between two half-second
+                        ATM, ATL, ATN, ATQ, ATV, ATX, AT&x, ATSn=v and the
+                        extended AT+... and AT*... answer OK, ATIn a line
+                        naming the modem and ATSn? the register's value
+                        (three digits) before their OK, anything else ERROR;
+                        ATDTn or ATDPn (tone or pulse) dials. During a call "+++" between two half-second
                         silences returns to command mode (OK; the call stays
                         up until ATH0). --baud paces the modem's answers too.
   --modem-echo on|off   echo commands (default on): the echo of a command

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace {
 
@@ -184,12 +185,22 @@ private:
                 FState = sOnline;
                 return "CONNECT";
             } else if (c == 'S') {
+                const std::string reg = digits();
+                if (i < commands.size() && commands[i] == '?') {
+                    ++i;
+                    Information(Register(reg));
+                } else if (i < commands.size() && commands[i] == '=') {
+                    ++i;
+                    FRegisters[reg] = digits();
+                }
+            } else if (c == 'I') {
                 digits();
-                if (i < commands.size() && (commands[i] == '=' || commands[i] == '?'))
-                    ++i, digits();
+                Information("NIVAR-SIM HAYES MODEM");
+            } else if (c == '+' || c == '*') {   // an extended command takes the rest of the line
+                i = commands.size();
             } else if (c == '&' && i < commands.size() && std::isalpha(static_cast<unsigned char>(commands[i]))) {
                 ++i, digits();
-            } else if (std::string_view("MLQVX").find(c) != std::string_view::npos) {
+            } else if (std::string_view("MLNQVX").find(c) != std::string_view::npos) {
                 digits();
             } else {
                 return "ERROR";
@@ -197,6 +208,18 @@ private:
         }
         return "OK";
     }
+
+    // A register's value as ATSn? tells it: three digits.
+    std::string Register(const std::string &reg) const
+    {
+        const auto found = FRegisters.find(reg);
+        const int value = found == FRegisters.end() || found->second.empty() ? 0 : std::stoi(found->second.substr(0, 3));
+        std::string text = std::to_string(value);
+        return std::string(3 - std::min<std::size_t>(3, text.size()), '0') + text;
+    }
+
+    // A line of information before the result code.
+    void Information(const std::string &text) { Send(Bytes("\r\n" + text + "\r\n"), "modem: " + text); }
 
     void Dial(const std::string &dialString)
     {
@@ -251,6 +274,7 @@ private:
     TClock::time_point FDialDone{};
     TClock::time_point FLastInput{};
     std::uint32_t FNoise = 0x9E3779B9;
+    std::map<std::string, std::string> FRegisters;   // set with ATSn=v
 };
 
 } // namespace

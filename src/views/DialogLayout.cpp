@@ -1,0 +1,44 @@
+#include "views/DialogLayout.h"
+
+#include "views/Prompt.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
+QWidget *Column(const QList<QWidget *> &widgets, int stretch)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (qsizetype i = 0; i < widgets.size(); ++i)
+        layout->addWidget(widgets[i], i == stretch ? 1 : 0);
+    return column;
+}
+
+std::optional<QString> CommitRename(QTreeWidgetItem *item, const QString &stored, TCounterDB &db, const QString &table,
+                                    const TPrompt &prompt, const std::function<void(const QString &name)> &store)
+{
+    const QString typed = item->text(0);
+    if (typed == stored)
+        return std::nullopt;
+    const std::optional<QString> name = FitName(db, table, QStringLiteral("NAME"), typed, prompt);
+    const QSignalBlocker quiet(item->treeWidget());
+    item->setText(0, stored);
+    if (!name)
+        return std::nullopt;
+    store(*name);
+    item->setText(0, *name);
+    return name;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QPushButton;
+class QTreeWidgetItem;
+class QWidget;
+class TCounterDB;
+struct TPrompt;
+
+// Pieces the small dialogs share.
+
+// The buttons at the right, as a dialog ends.
+QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
+// Widgets one above the other without margins (a side of a two-sided
+// dialog); the one at stretch takes the height left.
+QWidget *Column(const QList<QWidget *> &widgets, int stretch = -1);
+
+// Commits an in-place rename of item, whose stored name is stored: the
+// name typed, fitted to the NAME column of table, goes to store; the item
+// then shows what is stored, also when the name was refused or storing
+// failed. Answers the name stored; none when it was the same or refused.
+std::optional<QString> CommitRename(QTreeWidgetItem *item, const QString &stored, TCounterDB &db, const QString &table,
+                                    const TPrompt &prompt, const std::function<void(const QString &name)> &store);
