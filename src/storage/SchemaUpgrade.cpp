@@ -305,7 +305,7 @@ void To026(TUpgrade &u)
 // the readings before this step took them.
 void To027(TUpgrade &u)
 {
-    u.CreateTable("ARCHIVEMARK", {"CID Bigint NOT NULL", "TABLETYPE Smallint NOT NULL", "DT Timestamp NOT NULL"},
+    u.CreateTable("ARCHIVEMARK", {"CID Bigint NOT NULL", "TABLETYPE Smallint", "DT Timestamp"},
                   false);
     u.CreateIndex("ARCHIVEMARK", "CID, TABLETYPE");
     u.Grant("ARCHIVEMARK");
