@@ -16,7 +16,7 @@ packages=(
   # exports and distribution
   libcurl4-openssl-dev libxlsxwriter-dev zlib1g-dev
   # running headless, fonts, test peers and readers
-  xvfb xauth fonts-dejavu-core socat python3-pyftpdlib poppler-utils
+  xvfb xauth fonts-dejavu-core socat python3-pyftpdlib poppler-utils chromium
 )
 
 missing=()
