@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// The port of the report page of a new installation.
+constexpr std::uint16_t kHttpPort = 8000;
+
 enum TEType { etMWh, etGk, etGj };
 enum TWType { wtM3, wtT };
 enum TTimeUnit { tuHour, tuDay };
@@ -23,6 +26,7 @@ struct TOpt {
     QString Lang = QStringLiteral("Русский");
     std::uint8_t SortMode = 1;    // 1 newest date first, 2 oldest first
     std::uint16_t KELDPort = 2060;
+    std::uint16_t HttpPort = kHttpPort;   // the report page; kept in the settings file, not in OPT
     bool FullLog = false;
     bool RealCalc = false;
     bool NarItog = false;         // not stored

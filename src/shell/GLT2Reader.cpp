@@ -1,5 +1,6 @@
 #include "shell/GLT2Reader.h"
 
+#include "core/AppPaths.h"
 #include "core/DateText.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
@@ -7,6 +8,7 @@
 #include "shell/DelData.h"
 #include "shell/HierarchyTree.h"
 #include "services/PushServer.h"
+#include "services/http/HttpServer.h"
 #include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
 #include "shell/MainActions.h"
@@ -82,6 +84,7 @@ TGLT2Reader::~TGLT2Reader()
 {
     // Background and pushed readings still store into the database: they end first.
     FIntervalThread.reset();
+    FHttpServer.reset();
     sServer.reset();
     // The views go first: they may still use the database on their way out.
     while (FTabs->count() > 0)
@@ -105,13 +108,36 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
         FIntervalThread = std::make_unique<TIntervalTimer>(FDataBase.get());
         FIntervalThread->start();
         FIntervalTimer = FIntervalThread.get();
-        sServer = std::make_unique<TPushServer>(FDataBase.get());
-        // An empty column means the default port, not whichever is free.
-        if (sServer->Listen(Opt().KELDPort ? Opt().KELDPort : TOpt{}.KELDPort))
-            sServer->start();
+    } catch (const std::exception &e) {
+        Log().Add(QString::fromUtf8(e.what()));
+        return;
+    }
+    // The two servers do not depend on each other: a port in use stops one only.
+    StartService([this] { StartHttpServer(); });
+    StartService([this] { StartPushServer(); });
+}
+
+void TGLT2Reader::StartService(const std::function<void()> &start)
+{
+    try {
+        start();
     } catch (const std::exception &e) {
         Log().Add(QString::fromUtf8(e.what()));
     }
+}
+
+void TGLT2Reader::StartHttpServer()
+{
+    FHttpServer = std::make_unique<THttpServer>(FDataBase.get(), AppFile(QStringLiteral("htdocs")), TReportFileMaker());
+    // An empty setting means the default port, not whichever is free.
+    FHttpServer->Listen(Opt().HttpPort ? Opt().HttpPort : kHttpPort);
+}
+
+void TGLT2Reader::StartPushServer()
+{
+    sServer = std::make_unique<TPushServer>(FDataBase.get());
+    if (sServer->Listen(Opt().KELDPort ? Opt().KELDPort : TOpt{}.KELDPort))
+        sServer->start();
 }
 
 void TGLT2Reader::LoadTree()

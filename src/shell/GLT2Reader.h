@@ -23,6 +23,7 @@ struct TMainActions;
 class TOption;
 class TOptionTree;
 class TPushServer;
+class THttpServer;
 class TReadQueue;
 
 // The program's main window. Its creation runs the start-up sequence; a
@@ -43,6 +44,9 @@ public:
     TOptionTree *OptionTree() const { return FOptionTree; }
     // The interval-reading thread, absent when the database could not be opened.
     TIntervalTimer *IntervalThread() const { return FIntervalThread.get(); }
+    // The servers, absent when the database could not be opened.
+    THttpServer *HttpServer() const { return FHttpServer.get(); }
+    TPushServer *PushServer() const { return sServer.get(); }
 
     // The background reader the minute clock and the meters queue feed.
     void SetIntervalTimer(TReadQueue *reader) { FIntervalTimer = reader; }
@@ -108,6 +112,10 @@ public:
 
 private:
     void StartUp(const TDatabaseLogin &login);
+    // Runs one start-up step whose failure is logged and stops nothing else.
+    void StartService(const std::function<void()> &start);
+    void StartHttpServer();
+    void StartPushServer();
     void CreateActions();
     void CreateLayout();
     void ApplyTexts();
@@ -127,6 +135,7 @@ private:
     std::unique_ptr<TCounterDB> FDataBase;
     std::unique_ptr<TIntervalTimer> FIntervalThread;
     std::unique_ptr<TPushServer> sServer;   // KELD-030 adapters connect here
+    std::unique_ptr<THttpServer> FHttpServer;   // the report page
     TReadQueue *FIntervalTimer = nullptr;
     TOption *FOption = nullptr;
 

@@ -168,6 +168,11 @@ QWidget *TOption::UnitsPage()
     QGroupBox *keld = Group("opKeld030", QStringLiteral("Настройки КЕЛД-030"));
     (new QFormLayout(keld))->addRow(Label("opKeldPort", QStringLiteral("IP порт ")), FKeldPort);
 
+    FHttpPort = new QLineEdit;
+    FHttpPort->setObjectName(QStringLiteral("httpPort"));
+    QGroupBox *http = Group("opHttp", QStringLiteral("Страница отчетов (HTTP)"));
+    (new QFormLayout(http))->addRow(Label("opHttpPort", QStringLiteral("Порт (после перезапуска) ")), FHttpPort);
+
     FFullLog = new QCheckBox;
     FFullLog->setObjectName(QStringLiteral("fullLog"));
     FTexts.Add(FFullLog, &QAbstractButton::setText, "opFullLog", QStringLiteral("Логировать протокол"));
@@ -182,10 +187,11 @@ QWidget *TOption::UnitsPage()
     connect(FRealCalc, &QCheckBox::toggled, this, [this](bool on) { FOpt.RealCalc = on; Changed(); });
     connect(FFullLog, &QCheckBox::toggled, this, [this](bool on) { FOpt.FullLog = on; Changed(); });
     connect(FKeldPort, &QLineEdit::textEdited, this, [this] { TakeNumber(FKeldPort, FOpt.KELDPort); Changed(); });
+    connect(FHttpPort, &QLineEdit::textEdited, this, [this] { TakeNumber(FHttpPort, FOpt.HttpPort); Changed(); });
 
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    for (QGroupBox *group : {units, sorting, keld, logging})
+    for (QGroupBox *group : {units, sorting, keld, http, logging})
         layout->addWidget(group);
     layout->addStretch();
     return page;
@@ -318,6 +324,7 @@ void TOption::Fill()
     FRealCalc->setChecked(opt.RealCalc);
     FFullLog->setChecked(opt.FullLog);
     FKeldPort->setText(QString::number(opt.KELDPort));
+    FHttpPort->setText(QString::number(opt.HttpPort));
     for (int bit = 0; bit < FReads.size(); ++bit)
         FReads[bit]->setChecked(bit == 0 || (glt2.Reads & (1 << bit)));
     FDayLimit->setText(QString::number(glt2.DayLimit));

@@ -75,6 +75,7 @@ private:
     QRadioButton *FNewestFirst, *FOldestFirst;
     QCheckBox *FRealCalc, *FFullLog;
     QLineEdit *FKeldPort;
+    QLineEdit *FHttpPort;
     // Page 2
     QList<QCheckBox *> FReads;
     QLineEdit *FDayLimit, *FHourLimit;

@@ -1,6 +1,7 @@
 #include "storage/DatabaseLogin.h"
 
 #include "core/AppPaths.h"
+#include "core/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,4 +40,20 @@ QString LoadLogFolder(const QString &settingsFile)
     const QSettings settings(settingsFile, QSettings::IniFormat);
     const QString folder = settings.value(QStringLiteral("Log/Folder"), QStringLiteral("log")).toString();
     return QFileInfo(settingsFile).absoluteDir().absoluteFilePath(folder);
+}
+
+std::uint16_t LoadHttpPort(const QString &settingsFile)
+{
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    bool number = false;
+    const uint port = settings.value(QStringLiteral("Http/Port")).toUInt(&number);
+    return number && port <= 65535 ? std::uint16_t(port) : kHttpPort;
+}
+
+void StoreHttpPort(const QString &settingsFile, std::uint16_t port)
+{
+    if (port == LoadHttpPort(settingsFile))
+        return;
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Http/Port"), port);
 }

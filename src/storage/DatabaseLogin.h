@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // Where the database is and how to log in. Read from the settings file
 // beside the executable; every entry has a default.
 //
@@ -32,3 +34,9 @@ TDatabaseLogin LoadDatabaseLogin(const QString &settingsFile);
 // The folder of the log files, an absolute path, from the same file.
 QString LoadLogFolder();
 QString LoadLogFolder(const QString &settingsFile);
+
+// The port of the report page, from the same file ([Http] Port, 8000 when
+// absent); written back only when it changes, so that an installation that
+// keeps the default needs no file.
+std::uint16_t LoadHttpPort(const QString &settingsFile);
+void StoreHttpPort(const QString &settingsFile, std::uint16_t port);

@@ -1,7 +1,9 @@
 #include "storage/SettingsStore.h"
 
 #include "core/Settings.h"
+#include "core/AppPaths.h"
 #include "storage/CounterDB.h"
+#include "storage/DatabaseLogin.h"
 
 void LoadSettings(TCounterDB &db)
 {
@@ -23,6 +25,7 @@ void LoadSettings(TCounterDB &db)
         }
     }
     opt.NarItog = false;
+    opt.HttpPort = LoadHttpPort(AppFile(kSettingsFileName));
     TGLT2Opt glt2;
     {
         TSelect q(db, "SELECT * FROM GLT2INFO;");
@@ -53,6 +56,7 @@ void StoreSettings(TCounterDB &db)
                            {int(o.EType), int(o.WType), int(o.TType), int(o.VWType), int(o.fTruncall),
                             int(o.eTruncall), o.Lang, int(o.SortMode), int(o.KELDPort), o.FullLog ? 1 : 0,
                             o.RealCalc ? 1 : 0});
+    StoreHttpPort(AppFile(kSettingsFileName), o.HttpPort);
     const TGLT2Opt g = Glt2Opt();
     db.UpdateIBQueryValues(QStringLiteral("UPDATE GLT2INFO SET GLT2INFO.READS=?, GLT2INFO.COMPORT=?, "
                                           "GLT2INFO.PARITY=?, GLT2INFO.DATABITS=?, GLT2INFO.STOPBITS=?, "

@@ -1,5 +1,8 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
+#include "core/Settings.h"
+#include "services/PushServer.h"
+#include "services/http/HttpServer.h"
 #include "shell/GLT2Reader.h"
 #include "storage/SchemaUpgrade.h"
 
@@ -9,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,41 @@ TEST(StartUp, AnExceptionEscapingAnEventHandlerGoesToTheLog)
     // The program goes on: the next event is delivered as usual.
     QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
     EXPECT_TRUE(WaitFor([&] { return window.LogRows().size() >= 3; }));
+}
+
+} // namespace
+
+namespace {
+
+// A port nobody listens on now.
+std::uint16_t FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+TEST(StartUp, TheTwoServersStartWhateverBecomesOfTheOther)
+{
+    TTestDatabase file;
+    const std::uint16_t keldPort = FreePort();
+    file.Db().UpdateIBQuery(QStringLiteral("UPDATE OPT SET KELDPORT=%1;").arg(keldPort));
+    file.Close();
+    {
+        // The report page's port is taken (by this test, or by whoever had it).
+        QTcpServer holder;
+        holder.listen(QHostAddress::Any, kHttpPort);
+        TGLT2Reader window(file.Login());
+        EXPECT_TRUE(HasRow(window, QStringLiteral("HTTP сервер не запущен: порт %1").arg(kHttpPort)));
+        ASSERT_NE(window.PushServer(), nullptr);
+        EXPECT_EQ(window.PushServer()->Port(), keldPort);
+    }
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, keldPort));
+    TGLT2Reader window(file.Login());
+    ASSERT_NE(window.HttpServer(), nullptr);
+    EXPECT_TRUE(HasRow(window, QStringLiteral("HTTP сервер")));   // tried, whether 8000 was free or not
+    EXPECT_EQ(window.PushServer()->Port(), 0);
 }
 
 } // namespace
