@@ -73,6 +73,15 @@ QString EditorModelName(int kind)
     return row.editorKey ? Tr(row.editorKey, QString::fromUtf8(row.editorDefault)) : QString();
 }
 
+QList<int> DistributedKinds()
+{
+    QList<int> kinds;
+    for (const TMeterKindInfo &row : kKinds)
+        if (row.reader == R::Glt2 || row.reader == R::Glt2V3)
+            kinds << row.code;
+    return kinds;
+}
+
 int PushCreatedKind(TReaderKind reader)
 {
     for (const TMeterKindInfo &row : kKinds)

@@ -2,6 +2,7 @@
 
 #include "core/LineSettings.h"
 
+#include <QList>
 #include <QString>
 
 #include <span>
@@ -78,6 +79,11 @@ void SetDefaultMeterName(const QString &name);
 // The entry of a kind in the hierarchy editor's model list; empty for a
 // kind the editor does not offer.
 QString EditorModelName(int kind);
+
+// The kinds whose meters can be subscribed to the FTP distribution: the
+// heat statements by channel it sends are those of the meters read with the
+// GLT-2 and GLT-2 V3 protocols.
+QList<int> DistributedKinds();
 
 // The kind an unknown device read with reader becomes; mkGroup when none.
 int PushCreatedKind(TReaderKind reader);

@@ -8,6 +8,7 @@
 #include "shell/DelData.h"
 #include "shell/HierarchyTree.h"
 #include "services/PushServer.h"
+#include "services/ftp/BuildAllReports.h"
 #include "services/http/HttpServer.h"
 #include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
@@ -84,6 +85,10 @@ TGLT2Reader::~TGLT2Reader()
 {
     // Background and pushed readings still store into the database: they end first.
     FIntervalThread.reset();
+    if (FDistribution) {
+        FDistribution->Stop();
+        FDistribution->wait();
+    }
     FHttpServer.reset();
     sServer.reset();
     // The views go first: they may still use the database on their way out.
@@ -172,7 +177,7 @@ void TGLT2Reader::CreateActions()
     a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
 
     // Commands whose windows are not part of the program yet stay disabled.
-    for (QAction *later : {a.ExcelStartReport, a.ExcelFormEdit, a.FTPConfig})
+    for (QAction *later : {a.ExcelStartReport, a.ExcelFormEdit})
         later->setEnabled(false);
     a.DelPer->setEnabled(false);   // until a meter is focused
 
@@ -180,6 +185,7 @@ void TGLT2Reader::CreateActions()
     connect(a.DelPer, &QAction::triggered, this, &TGLT2Reader::DelPer);
     connect(a.Password, &QAction::triggered, this, &TGLT2Reader::SetPassword);
     connect(a.ModemOpt, &QAction::triggered, this, &TGLT2Reader::ModemOpt);
+    connect(a.FTPConfig, &QAction::triggered, this, &TGLT2Reader::FTPConfig);
     connect(a.AboutProgramm, &QAction::triggered, this, &TGLT2Reader::AboutProgramm);
     const auto reference = [this](QAction *action, const char *table) {
         connect(action, &QAction::triggered, this,

@@ -24,6 +24,7 @@ class TOption;
 class TOptionTree;
 class TPushServer;
 class THttpServer;
+class TBuildAllReports;
 class TReadQueue;
 
 // The program's main window. Its creation runs the start-up sequence; a
@@ -85,6 +86,12 @@ public:
     void DelPer();
     void SetPassword();
     void ModemOpt();
+    // "Список FTP"; its "Сформировать отчеты" starts the distribution.
+    void FTPConfig();
+    // Starts the FTP distribution over the days from to to, unless one runs.
+    void StartDistribution(const QDate &from, const QDate &to);
+    // The distribution of the last start, absent before the first.
+    TBuildAllReports *Distribution() const { return FDistribution.get(); }
     void AboutProgramm();
     // The picker of a reference list (OBSLORG, TEPLOORG, ISTOCHNIK).
     void SelectReference(const QString &table, const QString &title);
@@ -136,6 +143,7 @@ private:
     std::unique_ptr<TIntervalTimer> FIntervalThread;
     std::unique_ptr<TPushServer> sServer;   // KELD-030 adapters connect here
     std::unique_ptr<THttpServer> FHttpServer;   // the report page
+    std::unique_ptr<TBuildAllReports> FDistribution;
     TReadQueue *FIntervalTimer = nullptr;
     TOption *FOption = nullptr;
 

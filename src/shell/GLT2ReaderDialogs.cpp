@@ -1,6 +1,6 @@
 // The commands of the main window that open the shell's dialogs: the
 // hierarchy editor, the data deletion, the password, the modem list, the
-// reference lists and the About box.
+// reference lists, the FTP list and the About box.
 
 #include "shell/GLT2Reader.h"
 
@@ -8,9 +8,11 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/MeterKinds.h"
+#include "services/ftp/DistributionReport.h"
 #include "shell/AboutBox.h"
 #include "shell/BackgroundWork.h"
 #include "shell/CounterEdit.h"
+#include "shell/FtpList.h"
 #include "shell/HierarchyTree.h"
 #include "shell/ModemList.h"
 #include "storage/Deletion.h"
@@ -20,6 +22,7 @@
 #include "views/SetPass.h"
 
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -123,6 +126,33 @@ void TGLT2Reader::ModemOpt()
     TcModem dialog(*FDataBase, this);
     dialog.LoadList();
     dialog.exec();
+}
+
+void TGLT2Reader::FTPConfig()
+{
+    if (!FDataBase)
+        return;
+    TcFTP dialog(*FDataBase, this);
+    dialog.OnStartReports = [this](const QDate &from, const QDate &to) { StartDistribution(from, to); };
+    dialog.Load();
+    dialog.exec();
+}
+
+void TGLT2Reader::StartDistribution(const QDate &from, const QDate &to)
+{
+    if (FDistribution && FDistribution->isRunning()) {
+        Log().Add(Tr("cmDistributionRuns", QStringLiteral("Рассылка отчетов уже идет.")));
+        return;
+    }
+    FDistribution = std::make_unique<TBuildAllReports>(FDataBase.get(), from, to, DistributionReport(*FDataBase),
+                                                       GetSynhroFile());
+    FDistribution->OnProgress = [this](int done, int total) {
+        QMetaObject::invokeMethod(this, [this, done, total] {
+            statusBar()->showMessage(
+                Tr("cmDistributing", QStringLiteral("Рассылка отчетов: %1 из %2")).arg(done).arg(total), 10000);
+        });
+    };
+    FDistribution->start();
 }
 
 void TGLT2Reader::SelectReference(const QString &table, const QString &title)

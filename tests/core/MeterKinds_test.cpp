@@ -71,6 +71,12 @@ TEST(MeterKinds, PushServerFindsAndCreates)
     EXPECT_EQ(PushCreatedKind(TReaderKind::Rdx14), mkGroup);
 }
 
+// The FTP distribution offers GLT-2, HLW-3, ZMV-1, GLT-2 v2 and ZMV-1 v2 meters.
+TEST(MeterKinds, DistributedKinds)
+{
+    EXPECT_EQ(DistributedKinds(), (QList<int>{mkGLT2, mkHLW3, mkZMV1, mkGLT2v2, mkZMV1v2}));
+}
+
 // Where a configuration block is kept: a ZMV-1 apart from a GLT-2, and a
 // block always under the type of the protocol that read it.
 TEST(MeterKinds, ConfigurationTypes)
