@@ -2,9 +2,11 @@
 // clients asking for the meter table at once over kept-alive connections.
 //   requests_per_s: pages answered per second of the run (aim: 100 or more).
 //   page_kb:        the size of one page.
+// BuildPage: the time of building one page alone.
 
 #include "core/MeterKinds.h"
 #include "services/http/HttpServer.h"
+#include "services/http/MeterTablePage.h"
 #include "storage/CounterDB.h"
 #include "storage/CounterRows.h"
 #include "storage/InterbaseDB.h"
@@ -35,8 +37,7 @@ size_t Count(char *, size_t size, size_t count, void *bytes)
 
 void AddMeters(TCounterDB &db)
 {
-    TSelect existing(db, QStringLiteral("SELECT COUNT(*) FROM COUNTER WHERE TYPE<>0"));
-    if (existing->Fields(0).AsInt64() >= kMeters)
+    if (TSelect(db, QStringLiteral("SELECT COUNT(*) FROM COUNTER WHERE TYPE<>0"))->Fields(0).AsInt64() >= kMeters)
         return;
     for (int i = 0; i < kMeters; ++i) {
         const qint64 id = InsertMeter(db, QStringLiteral("Узел %1").arg(i), 0, QString::number(800000 + i), mkGLT2);
@@ -94,6 +95,17 @@ void MeterTablePage(benchmark::State &state)
     }
 }
 BENCHMARK(MeterTablePage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The page alone, as the server builds it for each request, without the network.
+void BuildPage(benchmark::State &state)
+{
+    TInterbaseDB db(BenchDatabase());
+    AddMeters(db);
+    const QString htdocs = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("htdocs"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MeterTablePage(db, htdocs));
+}
+BENCHMARK(BuildPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

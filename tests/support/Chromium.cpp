@@ -27,8 +27,8 @@ TChromium::TChromium()
                               QStringLiteral("--user-data-dir=") + FProfile.path(), QStringLiteral("about:blank")});
     // The browser names its DevTools address on its error channel once it listens.
     QString address;
-    while (address.isEmpty() && FProcess.waitForReadyReadStandardError(kWaitMs)) {
-        FProcess.setReadChannel(QProcess::StandardError);
+    FProcess.setReadChannel(QProcess::StandardError);
+    while (address.isEmpty() && FProcess.waitForReadyRead(kWaitMs)) {
         while (FProcess.canReadLine()) {
             const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
             if (line.startsWith(QStringLiteral("DevTools listening on ")))
@@ -82,7 +82,7 @@ void TChromium::Received(const QString &text)
     if (method == u"Browser.downloadWillBegin")
         FDownloads.insert(params.value(QStringLiteral("guid")).toString(),
                           params.value(QStringLiteral("suggestedFilename")).toString());
-    else if (method == u"Browser.downloadProgress" && params.value(QStringLiteral("state")) == u"completed")
+    else if (method == u"Browser.downloadProgress" && params.value(QStringLiteral("state")).toString() == u"completed")
         FDownloaded = FDownloads.value(params.value(QStringLiteral("guid")).toString());
     else
         FEvents.append(message);
@@ -94,7 +94,7 @@ bool TChromium::Open(const QString &url)
     Call(QStringLiteral("Page.navigate"), {{"url", url}});
     return WaitFor([&] {
         for (const QJsonObject &event : FEvents)
-            if (event.value(QStringLiteral("method")) == u"Page.loadEventFired")
+            if (event.value(QStringLiteral("method")).toString() == u"Page.loadEventFired")
                 return true;
         return false;
     }, kWaitMs);

@@ -18,6 +18,10 @@ namespace {
 
 using TStatus = QHttpServerResponder::StatusCode;
 
+// How long a built meter table is handed out again: a page at most this old
+// is as good as a new one to whoever looks at it.
+constexpr qint64 kPageFreshMs = 1000;
+
 void SendText(QHttpServerResponder &responder, TStatus status, const QString &text)
 {
     responder.write(text.toUtf8(), "text/plain; charset=UTF-8", status);
@@ -82,7 +86,11 @@ void THttpHandler::Answer(const QHttpServerRequest &request, QHttpServerResponde
 
 void THttpHandler::SendPage(QHttpServerResponder &responder)
 {
-    responder.write(MeterTablePage(*FOwner.FDataBase, FOwner.FHtdocs), "text/html; charset=UTF-8");
+    if (!FPageAge.isValid() || FPageAge.hasExpired(kPageFreshMs)) {
+        FPage = MeterTablePage(*FOwner.FDataBase, FOwner.FHtdocs);
+        FPageAge.start();
+    }
+    responder.write(FPage, "text/html; charset=UTF-8");
 }
 
 void THttpHandler::SendReport(const QString &path, QHttpServerResponder &responder)

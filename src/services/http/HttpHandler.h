@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractHttpServer>
+#include <QElapsedTimer>
 #include <QHttpServerResponder>
 
 class THttpServer;
@@ -22,4 +23,8 @@ private:
     void SendFile(const QString &path, QHttpServerResponder &responder);
 
     THttpServer &FOwner;
+    // The meter table as last built: many clients asking at once share one
+    // build instead of each waiting for its own.
+    QByteArray FPage;
+    QElapsedTimer FPageAge;
 };

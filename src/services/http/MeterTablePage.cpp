@@ -9,13 +9,23 @@
 
 namespace {
 
-using TReportList = QList<QPair<QString, qint64>>;   // name, ID
+// The reports every row offers, as options written once per page: a page
+// of a thousand meters repeats them a thousand times.
+struct TReportOption {
+    QString Name;
+    QString Plain, Selected;   // the option element without and with "selected"
+};
+using TReportList = QList<TReportOption>;
 
 TReportList LoadReportList(TCounterDB &db)
 {
     TReportList reports;
-    for (TSelect q(db, QStringLiteral("SELECT ID, NAME FROM REPORTS;")); !q->Eof(); q->Next())
-        reports.append({q->FieldByName("NAME").AsTrimmed(), q->FieldByName("ID").AsInt64()});
+    for (TSelect q(db, QStringLiteral("SELECT ID, NAME FROM REPORTS;")); !q->Eof(); q->Next()) {
+        const QString name = q->FieldByName("NAME").AsTrimmed();
+        const QString value = QStringLiteral("<option value=\"%1\"").arg(q->FieldByName("ID").AsInt64());
+        const QString text = u'>' + name.toHtmlEscaped() + QStringLiteral("</option>");
+        reports.append({name, value + text, value + QStringLiteral(" selected") + text});
+    }
     return reports;
 }
 
@@ -36,12 +46,9 @@ QString ScriptArgument(QString text)
 
 QString ReportSelect(const TReportList &reports, const QString &number, const QString &chosen)
 {
-    QString html = QStringLiteral("<select id=\"ss%1\">").arg(number.toHtmlEscaped());
-    for (const auto &[name, id] : reports)
-        html += QStringLiteral("<option value=\"%1\"%2>%3</option>")
-                    .arg(id)
-                    .arg(!chosen.isEmpty() && name == chosen ? QStringLiteral(" selected") : QString())
-                    .arg(name.toHtmlEscaped());
+    QString html = QStringLiteral("<select id=\"ss") + number.toHtmlEscaped() + QStringLiteral("\">");
+    for (const TReportOption &report : reports)
+        html += !chosen.isEmpty() && report.Name == chosen ? report.Selected : report.Plain;
     return html + chosen.toHtmlEscaped() + QStringLiteral("</select>");
 }
 
