@@ -147,6 +147,7 @@ bool TReports::Run(const TReportRequest &request, const TPlan &plan, QString &Fi
 {
     TRunning running(FRunning);
     QMutexLocker lock(&FLock);
+    FTemplateFile.clear();
     bool done = false;
     try {
         StartState(request, plan);
@@ -254,6 +255,7 @@ bool TReports::ChooseTemplate(const TPlan &plan, QString &file, QString *error)
 
 bool TReports::LoadTemplate(const QString &file, const QString &title, QString *error)
 {
+    FTemplateFile = file;
     const QString path = TemplatePath(file);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return Fail(Tr("rpNoTemplate", QStringLiteral("Шаблон отчета «%1» не найден в папке %2"))

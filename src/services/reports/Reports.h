@@ -75,8 +75,9 @@ public:
 
     // The data sets, for the designer's lists of fields.
     std::vector<TReportDataSet *> DataSets();
-    // What the last run left for its data sets.
+    // What the last run left for its data sets, and its template file.
     const TReportState &State() const { return FState; }
+    const QString &TemplateFile() const { return FTemplateFile; }
 
 private:
     struct TPlan;
@@ -96,7 +97,7 @@ private:
     TKanal1DataSet kanal1;
     TErrorsDataSet errors;
     TReport frxReport1;
-    std::optional<TPreparedReport> FPreview;
+    QString FTemplateFile;
 };
 
 // The program's report module.
