@@ -25,6 +25,7 @@ struct TReportTraits {
     bool model;          // the header names its model ("TYPE")
     bool glt2kCoefs;     // its channel divisors are those of the GLT-2K
     bool pressureUnit;   // its stored pressures are in the configuration's unit
+    bool glt2kRun = false;   // its report is the GLT-2K run (one template, the daily archive)
 };
 
 // The view a kind opens in its tab.
