@@ -11,7 +11,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 TSelectReport::TSelectReport(QWidget *parent)
     : QDialog(parent), FPrompt(MessageBoxes(this)), List(new QTreeWidget),
@@ -19,10 +18,6 @@ TSelectReport::TSelectReport(QWidget *parent)
       bCancel(new QPushButton(Tr("sdCancel", QStringLiteral("Отмена"))))
 {
     setWindowTitle(Tr("srTitle", QStringLiteral("Выбор отчета")));
-    bChoose->setDefault(true);
-    List->setRootIsDecorated(false);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
     auto *tools = new QToolBar;
     const auto tool = [&](QStyle::StandardPixmap icon, const QString &hint, void (TSelectReport::*command)()) {
         connect(tools->addAction(style()->standardIcon(icon), hint), &QAction::triggered, this, command);
@@ -32,15 +27,7 @@ TSelectReport::TSelectReport(QWidget *parent)
          &TSelectReport::EditTemplate);
     tool(QStyle::SP_TrashIcon, Tr("srDelete", QStringLiteral("Удалить отчет")), &TSelectReport::DeleteTemplate);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tools);
-    layout->addWidget(List);
-    layout->addLayout(ButtonRow({bChoose, bCancel}));
-    resize(640, 420);
-
-    connect(bChoose, &QPushButton::clicked, this, &TSelectReport::Choose);
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, &TSelectReport::Choose);
+    ListDialogLayout(this, tools, List, bChoose, bCancel, [this] { Choose(); });
 }
 
 qint64 TSelectReport::Execute()
