@@ -8,6 +8,7 @@
 #include "acquisition/TCPIPNet.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
+#include "core/TableKinds.h"
 
 #include <QCoreApplication>
 
@@ -73,6 +74,51 @@ void TAbstructCounter::ReadHourData() { throw std::logic_error("ReadHourData is 
 void TAbstructCounter::SetTerminateCallBack(TOnTerminate handler, QObject *receiver)
 {
     OnTerminate.Set(std::move(handler), receiver);
+}
+
+namespace {
+
+// The slot of an archive's own resume date.
+int ResumeSlot(int tableKind) { return tableKind == tkHours || tableKind == tkHourErrors ? 1 : 0; }
+
+} // namespace
+
+void TAbstructCounter::SetResumeDate(int tableKind, const QDateTime &date) { FResume[ResumeSlot(tableKind)] = date; }
+
+QDateTime TAbstructCounter::ResumeDate(int tableKind) const
+{
+    return FResume[ResumeSlot(tableKind)].value_or(FLastDate);
+}
+
+void TAbstructCounter::SetWalkCompleteCallBack(TOnWalkComplete callback, QObject *receiver)
+{
+    OnWalkComplete.Set(std::move(callback), receiver);
+}
+
+void TAbstructCounter::BeginWalk()
+{
+    FWalkComplete = false;
+    FWalkNewest = QDateTime();
+}
+
+void TAbstructCounter::WalkComplete()
+{
+    FWalkComplete = true;
+    FStopLoop = true;
+}
+
+void TAbstructCounter::WalkDelivered(const QDateTime &date)
+{
+    if (!FWalkNewest.isValid() || date > FWalkNewest)
+        FWalkNewest = date;
+}
+
+void TAbstructCounter::EndWalk(int tableKind)
+{
+    if (!FWalkComplete || !FWalkNewest.isValid())
+        return;
+    const QDateTime newest = FWalkNewest;
+    Synchronize([this, tableKind, newest] { OnWalkComplete(tableKind, newest); });
 }
 
 void TAbstructCounter::ReadAllData()

@@ -5,6 +5,8 @@
 #include "core/CounterData.h"
 #include "mbus/MBus.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -14,10 +16,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 class TAbstructCounter;
+
+// An archive walk that went all the way: back to its resume date, to the
+// archive's end or to its record limit. newest is the date of the newest
+// record it delivered, so the archive is stored complete up to it.
+using TOnWalkComplete = std::function<void(int tableKind, const QDateTime &newest)>;
 
 // The creator's handler of the end of a reading. It runs in the main thread
 // while the thread object still exists (it may read the protocol's results);
@@ -88,6 +96,20 @@ public:
     // receiver is gone (a view closed while its reading ran).
     void SetTerminateCallBack(TOnTerminate handler, QObject *receiver = nullptr);
 
+    // The device's configuration block as it came (its stored form); empty
+    // for a device without one, all zero until read.
+    virtual QByteArray ConfigBlock() const { return {}; }
+
+    // Archive walks go back from the newest record to a resume date: FLastDate
+    // for every archive, unless an archive (table kind 2 or 3) was given a
+    // date of its own (null included: no limit).
+    QDateTime FLastDate;
+    void SetResumeDate(int tableKind, const QDateTime &date);
+    QDateTime ResumeDate(int tableKind) const;
+    // Told in the main thread of each walk that went all the way; with a
+    // receiver it is skipped once the receiver is gone.
+    void SetWalkCompleteCallBack(TOnWalkComplete callback, QObject *receiver = nullptr);
+
     // Starts the thread; it frees itself when it ends. Needs an application
     // object whose event loop runs in the main thread.
     void ReadAllData();
@@ -143,6 +165,14 @@ protected:
     // The line as the messages name it: the port, the address and port, or
     // the modem's port and the phone number.
     QString LineText() const;
+    // An archive walk of a protocol: begun before its first request, ended
+    // after its last. WalkComplete marks it as having gone all the way (its
+    // resume date, the archive's end or its record limit); any other end
+    // leaves it incomplete. WalkDelivered notes each record delivered.
+    void BeginWalk();
+    void WalkComplete();
+    void WalkDelivered(const QDateTime &date);
+    void EndWalk(int tableKind);
     // From here on the cycle switches the meter back and hangs up: a Stop no
     // longer cuts these waits short.
     void BeginCleanup();
@@ -197,4 +227,8 @@ private:
     bool FDrainFirst = false;              // the next request waits for the line to go quiet
     bool FRecovering = false;              // an answer failed since the last one that fitted
     TBoundCallBack<TOnTerminate> OnTerminate;
+    std::optional<QDateTime> FResume[2];   // of the daily and the hourly archive
+    bool FWalkComplete = false;
+    QDateTime FWalkNewest;                  // newest record the walk delivered
+    TBoundCallBack<TOnWalkComplete> OnWalkComplete;
 };

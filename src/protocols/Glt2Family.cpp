@@ -32,37 +32,6 @@ int TGlt2Family::ReadRealData()
     return 0;
 }
 
-namespace {
-
-// The slot of an archive's own resume date.
-int ResumeSlot(int tableKind) { return tableKind == tkHours || tableKind == tkHourErrors ? 1 : 0; }
-
-} // namespace
-
-void TGlt2Family::SetResumeDate(int tableKind, const QDateTime &date) { FResume[ResumeSlot(tableKind)] = date; }
-
-QDateTime TGlt2Family::ResumeDate(int tableKind) const
-{
-    return FResume[ResumeSlot(tableKind)].value_or(FLastDate);
-}
-
-void TGlt2Family::SetWalkCompleteCallBack(TOnWalkComplete callback, QObject *receiver)
-{
-    OnWalkComplete.Set(std::move(callback), receiver);
-}
-
-void TGlt2Family::WalkComplete()
-{
-    FWalkComplete = true;
-    FStopLoop = true;
-}
-
-void TGlt2Family::WalkDelivered(const QDateTime &date)
-{
-    if (!FWalkNewest.isValid() || date > FWalkNewest)
-        FWalkNewest = date;
-}
-
 void TGlt2Family::ArchiveStep(const TGlt2Archive &archive, const std::function<void()> &fetch)
 {
     if (Terminated())
@@ -70,16 +39,12 @@ void TGlt2Family::ArchiveStep(const TGlt2Archive &archive, const std::function<v
     FStopLoop = false;
     if (!(Glt2Opt().Reads & (archive.dataBit | archive.errorBit)))
         return;
-    FWalkComplete = false;
-    FWalkNewest = QDateTime();
+    BeginWalk();
     Log().Add(archive.start() + MeterTag());
     SelectData(archive.selector);
     do
         fetch();
     while (!FStopLoop && !Terminated());
-    if (FWalkComplete && !Terminated() && FWalkNewest.isValid()) {
-        const QDateTime newest = FWalkNewest;
-        Synchronize([this, &archive, newest] { OnWalkComplete(archive.dataType, newest); });
-    }
+    EndWalk(archive.dataType);
     Log().Add(archive.stop() + MeterTag());
 }

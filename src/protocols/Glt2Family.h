@@ -1,16 +1,12 @@
 #pragma once
 
 #include "acquisition/AbstructCounter.h"
-#include "acquisition/BoundCallBack.h"
 #include "core/TableKinds.h"
 
-#include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 // What the GLT-2 and GLT-2 V3 readers share: the settings bits and
 // selectors, the archives, the current-data sequence and the resume date.
@@ -44,30 +40,11 @@ extern const TGlt2Archive kGlt2Hours;
 // and fetched. Each archive step selects its archive and fetches records
 // until the loop ends; a subclass says how one fetch and one configuration
 // read go on its device.
-// An archive walk that went all the way: back to its resume date, to the
-// archive's end or to its record limit. newest is the date of the newest
-// record it delivered, so the archive is stored complete up to it.
-using TOnWalkComplete = std::function<void(int tableKind, const QDateTime &newest)>;
-
 class TGlt2Family : public TAbstructCounter {
 public:
     explicit TGlt2Family(TTransport transport) : TAbstructCounter(transport) {}
 
     std::uint16_t FTableType = 0;    // kind of the record being read (TTableKind)
-    // The date the archive loops stop going back at; null: no limit. An
-    // archive given a date of its own (SetResumeDate, null included) stops
-    // at that instead.
-    QDateTime FLastDate;
-
-    void SetResumeDate(int tableKind, const QDateTime &date);
-    QDateTime ResumeDate(int tableKind) const;
-
-    // With a receiver the callback is skipped once the receiver is gone.
-    void SetWalkCompleteCallBack(TOnWalkComplete callback, QObject *receiver = nullptr);
-
-    // The device's configuration block as it came (its stored form); all
-    // zero until read.
-    virtual QByteArray ConfigBlock() const = 0;
 
     int ReadRealData() final;
     void ReadDayData() final { ReadArchive(kGlt2Days); }
@@ -82,19 +59,7 @@ protected:
 
     // Unless the reading has ended or the settings ask for neither of the
     // archive's kinds: the start message, the select, then fetch again and
-    // again until FStopLoop or the end of the reading, and the end message.
-    // A walk that ended through WalkComplete is told to OnWalkComplete.
+    // again until FStopLoop or the end of the reading, and the end message,
+    // all as one archive walk.
     void ArchiveStep(const TGlt2Archive &archive, const std::function<void()> &fetch);
-    // Ends the walk in progress as complete: it reached its resume date, the
-    // archive's end or its record limit. Any other end of a loop leaves
-    // the walk incomplete.
-    void WalkComplete();
-    // Notes a record of the walk delivered (and stored).
-    void WalkDelivered(const QDateTime &date);
-
-private:
-    std::optional<QDateTime> FResume[2];   // of the daily and the hourly archive
-    bool FWalkComplete = false;
-    QDateTime FWalkNewest;        // newest record the walk delivered
-    TBoundCallBack<TOnWalkComplete> OnWalkComplete;
 };

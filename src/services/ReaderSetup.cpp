@@ -2,6 +2,7 @@
 
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
+#include "core/TableKinds.h"
 #include "services/ReadingContext.h"
 #include "storage/ArchiveMarks.h"
 #include "storage/CounterLookups.h"
@@ -14,7 +15,7 @@ namespace {
 struct TReaderMaker {
     TReaderKind kind;
     TDataFamily family;
-    std::unique_ptr<TGlt2Family> (*make)(TTransport, const PReadingContext &);
+    std::unique_ptr<TAbstructCounter> (*make)(TTransport, const PReadingContext &);
 };
 
 constexpr TReaderMaker kMakers[] = {
@@ -25,7 +26,7 @@ constexpr TReaderMaker kMakers[] = {
 // The meter is known: each archive walk goes back to where the archive is
 // known complete (without such a mark, as far as the device and the record
 // limits go), and the messages end in the subscriber's address.
-void Resume(TGlt2Family &reader, const TReadingContext &context)
+void Resume(TAbstructCounter &reader, const TReadingContext &context)
 {
     const std::int64_t id = context.meter->ID;
     reader.FLastDate = GetLastDate(context.db, id, context.family);
@@ -36,7 +37,7 @@ void Resume(TGlt2Family &reader, const TReadingContext &context)
 
 } // namespace
 
-void StoreStep(TGlt2Family &reader, TReadingContext &context, int tableKind,
+void StoreStep(TAbstructCounter &reader, TReadingContext &context, int tableKind,
                const std::function<TDeviceIdentity()> &device, const std::function<bool()> &store)
 {
     bool stored = false;
@@ -62,14 +63,14 @@ void StoreStep(TGlt2Family &reader, TReadingContext &context, int tableKind,
     }
 }
 
-std::unique_ptr<TGlt2Family> PrepareReader(TReaderKind kind, const PCounterData &meter, TCounterDB &db,
+std::unique_ptr<TAbstructCounter> PrepareReader(TReaderKind kind, const PCounterData &meter, TCounterDB &db,
                                            TReadingHooks hooks)
 {
     for (const TReaderMaker &maker : kMakers) {
         if (maker.kind != kind)
             continue;
         const auto context = std::make_shared<TReadingContext>(TReadingContext{meter, db, std::move(hooks), maker.family});
-        std::unique_ptr<TGlt2Family> reader = maker.make(TransportCode(meter->LineType), context);
+        std::unique_ptr<TAbstructCounter> reader = maker.make(TransportCode(meter->LineType), context);
         reader->FCData = meter;
         reader->SetWalkCompleteCallBack(
             [context](int tableKind, const QDateTime &newest) {

@@ -2,7 +2,7 @@
 
 #include "core/CounterData.h"
 #include "core/MeterKinds.h"
-#include "protocols/Glt2Family.h"
+#include "acquisition/AbstructCounter.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -44,5 +44,6 @@ struct TReadingHooks {
 // gets its resume date and address once identify has found it.
 //
 // Answers null for a reader kind that cannot store its readings this way.
-std::unique_ptr<TGlt2Family> PrepareReader(TReaderKind kind, const PCounterData &meter, TCounterDB &db,
+// A protocol adds its maker to the list in ReaderSetup.cpp.
+std::unique_ptr<TAbstructCounter> PrepareReader(TReaderKind kind, const PCounterData &meter, TCounterDB &db,
                                            TReadingHooks hooks = {});

@@ -8,7 +8,7 @@
 #include <memory>
 
 class TCounterDB;
-class TGlt2Family;
+class TAbstructCounter;
 
 // What the storing callbacks of one reader share.
 struct TReadingContext {
@@ -23,9 +23,9 @@ using PReadingContext = std::shared_ptr<TReadingContext>;
 // is identified first; then store runs. A store that answers false or fails
 // (its message goes to the log) ends the archive loop or, as the hooks say,
 // the whole reading; the next reading starts where this one ended.
-void StoreStep(TGlt2Family &reader, TReadingContext &context, int tableKind,
+void StoreStep(TAbstructCounter &reader, TReadingContext &context, int tableKind,
                const std::function<TDeviceIdentity()> &device, const std::function<bool()> &store);
 
 // The readers of each family, made with their storing steps as callbacks.
-std::unique_ptr<TGlt2Family> NewGlt2Reader(TTransport transport, const PReadingContext &context);
-std::unique_ptr<TGlt2Family> NewGlt2V3Reader(TTransport transport, const PReadingContext &context);
+std::unique_ptr<TAbstructCounter> NewGlt2Reader(TTransport transport, const PReadingContext &context);
+std::unique_ptr<TAbstructCounter> NewGlt2V3Reader(TTransport transport, const PReadingContext &context);

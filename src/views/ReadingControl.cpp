@@ -2,7 +2,7 @@
 
 #include "core/MeterKinds.h"
 #include "core/ReadingActive.h"
-#include "protocols/Glt2Family.h"
+#include "acquisition/AbstructCounter.h"
 #include "services/ReadingClaim.h"
 
 TReadingControl::TReadingControl(QObject *view) : QObject(view) {}
@@ -29,10 +29,10 @@ bool TReadingControl::Start(const PCounterData &meter, TCounterDB &db, TReadingH
         return false;
     }
     hooks.receiver = parent();
-    std::unique_ptr<TGlt2Family> reader = PrepareReader(MeterKind(meter->ctype).reader, meter, db, std::move(hooks));
+    std::unique_ptr<TAbstructCounter> reader = PrepareReader(MeterKind(meter->ctype).reader, meter, db, std::move(hooks));
     if (!reader)
         return false;
-    TGlt2Family *raw = reader.get();
+    TAbstructCounter *raw = reader.get();
     raw->SetTerminateCallBack([this, raw, claim](TAbstructCounter &) {
         claim->Release();
         Ended(*raw);
@@ -49,7 +49,7 @@ void TReadingControl::Stop()
         FReader->StopRead();
 }
 
-void TReadingControl::Ended(TGlt2Family &reader)
+void TReadingControl::Ended(TAbstructCounter &reader)
 {
     ReadingActive = false;
     FReader = nullptr;

@@ -9,7 +9,7 @@
 #include <functional>
 
 class TCounterDB;
-class TGlt2Family;
+class TAbstructCounter;
 
 // The reading a meter view starts: made through the one reader set-up with
 // the reader of the meter's kind, run in a thread of its own, and ended by
@@ -24,7 +24,7 @@ public:
 
     // Told when the reading has ended, with the reader still there (its
     // configuration block may be read).
-    std::function<void(TGlt2Family &reader)> OnEnded;
+    std::function<void(TAbstructCounter &reader)> OnEnded;
 
     // Starts reading meter; false, starting nothing, when the meter's kind
     // has no reader that stores this way, or while a reading of this view or
@@ -34,10 +34,10 @@ public:
     void Stop();
     bool Reading() const { return !FReader.isNull(); }
     // The reading in progress; null when none runs.
-    TGlt2Family *Reader() const { return FReader.data(); }
+    TAbstructCounter *Reader() const { return FReader.data(); }
 
 private:
-    void Ended(TGlt2Family &reader);
+    void Ended(TAbstructCounter &reader);
 
-    QPointer<TGlt2Family> FReader;
+    QPointer<TAbstructCounter> FReader;
 };

@@ -77,18 +77,18 @@ protected:
     {
         FMeter->comport = port;
         TReadingHooks hooks;
-        TGlt2Family *running = nullptr;
+        TAbstructCounter *running = nullptr;
         int stored = 0;
         hooks.stored = [&](int kind) {
             if (cut > 0 && kind == cutKind && ++stored >= cut)
                 running->StopRead();
         };
-        std::unique_ptr<TGlt2Family> reader =
+        std::unique_ptr<TAbstructCounter> reader =
             PrepareReader(MeterKind(FMeter->ctype).reader, FMeter, Db(), std::move(hooks));
         if (!reader)
             return false;
         running = reader.get();
-        return RunToEnd<TGlt2Family>(reader.release(), [](TGlt2Family &) {}, 300000);
+        return RunToEnd<TAbstructCounter>(reader.release(), [](TAbstructCounter &) {}, 300000);
     }
 
     // The stored records of a table: date → the row.

@@ -115,9 +115,9 @@ TEST_P(DaylightSaving, AGlt2V3KeepsEveryHourOnce)
     const PCounterData meter = SerialMeter(sim.Line());
     meter->ctype = mkGLT2v2;
     for (int reading = 0; reading < 2; ++reading) {
-        std::unique_ptr<TGlt2Family> reader = PrepareReader(TReaderKind::Glt2V3, meter, FFile.Db());
+        std::unique_ptr<TAbstructCounter> reader = PrepareReader(TReaderKind::Glt2V3, meter, FFile.Db());
         ASSERT_TRUE(reader);
-        ASSERT_TRUE(RunToEnd<TGlt2Family>(reader.release(), [](TGlt2Family &) {}));
+        ASSERT_TRUE(RunToEnd<TAbstructCounter>(reader.release(), [](TAbstructCounter &) {}));
     }
     EXPECT_EQ(Stored("GLT2V3DATAHOUR"), Joined(GetParam().hours));
 }

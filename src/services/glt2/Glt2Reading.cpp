@@ -3,7 +3,7 @@
 #include "services/glt2/Glt2Store.h"
 #include "services/ReadingContext.h"
 
-std::unique_ptr<TGlt2Family> NewGlt2Reader(TTransport transport, const PReadingContext &context)
+std::unique_ptr<TAbstructCounter> NewGlt2Reader(TTransport transport, const PReadingContext &context)
 {
     auto reader = std::make_unique<TGlt2>(transport);
     TGlt2 *self = reader.get();

@@ -4,7 +4,7 @@
 #include "services/glt2v3/Glt2V3Store.h"
 #include "services/ReadingContext.h"
 
-std::unique_ptr<TGlt2Family> NewGlt2V3Reader(TTransport transport, const PReadingContext &context)
+std::unique_ptr<TAbstructCounter> NewGlt2V3Reader(TTransport transport, const PReadingContext &context)
 {
     auto reader = std::make_unique<TGlt2V3Device>(transport);
     TGlt2V3Device *self = reader.get();

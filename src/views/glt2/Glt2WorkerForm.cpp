@@ -3,7 +3,7 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/TableKinds.h"
-#include "protocols/Glt2Family.h"
+#include "acquisition/AbstructCounter.h"
 #include "services/FieldsInfo.h"
 #include "storage/BigData.h"
 #include "storage/CounterParams.h"
@@ -44,7 +44,7 @@ void AddNodes(QTreeWidgetItem *parent, const QList<TInfoNode> &nodes)
 
 TGLT2WorkerForm::TGLT2WorkerForm(QWidget *parent) : TAbstructCounterForm(parent), FReading(new TReadingControl(this))
 {
-    FReading->OnEnded = [this](TGlt2Family &reader) { ReadingEnded(reader); };
+    FReading->OnEnded = [this](TAbstructCounter &reader) { ReadingEnded(reader); };
     CreateLayout();
     ApplyTexts();
 }
@@ -229,7 +229,7 @@ void TGLT2WorkerForm::RecordStored(int kind)
         LoadGridData();
 }
 
-void TGLT2WorkerForm::ReadingEnded(TGlt2Family &reader)
+void TGLT2WorkerForm::ReadingEnded(TAbstructCounter &reader)
 {
     const QByteArray block = reader.ConfigBlock();
     SaveConfig(block);

@@ -17,7 +17,7 @@ class QTabBar;
 class QTableView;
 class QTreeWidget;
 class TGlt2Chart;
-class TGlt2Family;
+class TAbstructCounter;
 class TGlt2GridModel;
 class TPeriodBox;
 class TReadingControl;
@@ -74,7 +74,7 @@ private:
     QWidget *InformationStrip();
     // After each record a reading stored, and at its end.
     void RecordStored(int kind);
-    void ReadingEnded(TGlt2Family &reader);
+    void ReadingEnded(TAbstructCounter &reader);
     void SaveConfig(const QByteArray &block);
     void LoadConfig();
     void ShowScheme();
