@@ -9,6 +9,7 @@
 #include "shell/HierarchyTree.h"
 #include "services/PushServer.h"
 #include "services/ftp/BuildAllReports.h"
+#include "services/http/HttpReport.h"
 #include "services/http/HttpServer.h"
 #include "shell/LanguageMenu.h"
 #include "shell/LogListView.h"
@@ -26,6 +27,8 @@
 #include "views/ViewHelp.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -67,6 +70,7 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
     };
     FInform = [this](const QString &text, const QString &title) { QMessageBox::warning(this, title, text); };
     FAskPassword = [this] { return AskAdminPassword(*FDataBase, this); };
+    FOpenFile = [](const QString &file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     CreateActions();
     CreateLayout();
     setMinimumSize(1000, 600);
@@ -133,7 +137,8 @@ void TGLT2Reader::StartService(const std::function<void()> &start)
 
 void TGLT2Reader::StartHttpServer()
 {
-    FHttpServer = std::make_unique<THttpServer>(FDataBase.get(), AppFile(QStringLiteral("htdocs")), TReportFileMaker());
+    FHttpServer = std::make_unique<THttpServer>(FDataBase.get(), AppFile(QStringLiteral("htdocs")),
+                                                 HttpReport(*FDataBase));
     // An empty setting means the default port, not whichever is free.
     FHttpServer->Listen(Opt().HttpPort ? Opt().HttpPort : kHttpPort);
 }
@@ -176,9 +181,6 @@ void TGLT2Reader::CreateActions()
     a.ClearLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogResetButton), QString());
     a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
 
-    // Commands whose windows are not part of the program yet stay disabled.
-    for (QAction *later : {a.ExcelStartReport, a.ExcelFormEdit})
-        later->setEnabled(false);
     a.DelPer->setEnabled(false);   // until a meter is focused
 
     connect(a.EditCounter, &QAction::triggered, this, &TGLT2Reader::EditCounter);
@@ -186,6 +188,8 @@ void TGLT2Reader::CreateActions()
     connect(a.Password, &QAction::triggered, this, &TGLT2Reader::SetPassword);
     connect(a.ModemOpt, &QAction::triggered, this, &TGLT2Reader::ModemOpt);
     connect(a.FTPConfig, &QAction::triggered, this, &TGLT2Reader::FTPConfig);
+    connect(a.ExcelStartReport, &QAction::triggered, this, &TGLT2Reader::ExcelStartReport);
+    connect(a.ExcelFormEdit, &QAction::triggered, this, &TGLT2Reader::ExcelFormEdit);
     connect(a.AboutProgramm, &QAction::triggered, this, &TGLT2Reader::AboutProgramm);
     const auto reference = [this](QAction *action, const char *table) {
         connect(action, &QAction::triggered, this,

@@ -86,6 +86,13 @@ public:
     void DelPer();
     void SetPassword();
     void ModemOpt();
+    // "Формировать отчет Excel по всем приборам": the register workbook,
+    // opened through FOpenFile.
+    void ExcelStartReport();
+    // "Редактировать форму отчета": the register's template in the designer.
+    void ExcelFormEdit();
+    // Opens a file with the desktop's program for it; replaceable like FConfirm.
+    std::function<void(const QString &file)> FOpenFile;
     // "Список FTP"; its "Сформировать отчеты" starts the distribution.
     void FTPConfig();
     // Starts the FTP distribution over the days from to to, unless one runs.

@@ -1,6 +1,6 @@
 // The commands of the main window that open the shell's dialogs: the
 // hierarchy editor, the data deletion, the password, the modem list, the
-// reference lists, the FTP list and the About box.
+// reference lists, the register, the FTP list and the About box.
 
 #include "shell/GLT2Reader.h"
 
@@ -8,7 +8,11 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/MeterKinds.h"
+#include "reports/Report.h"
+#include "reports/ui/ReportUi.h"
 #include "services/ftp/DistributionReport.h"
+#include "services/reports/Register.h"
+#include "services/reports/RegisterDataSet.h"
 #include "shell/AboutBox.h"
 #include "shell/BackgroundWork.h"
 #include "shell/CounterEdit.h"
@@ -126,6 +130,29 @@ void TGLT2Reader::ModemOpt()
     TcModem dialog(*FDataBase, this);
     dialog.LoadList();
     dialog.exec();
+}
+
+void TGLT2Reader::ExcelStartReport()
+{
+    if (!FDataBase)
+        return;
+    const QScopedValueRollback paused(FStopAutoReadTimer, true);
+    QString file;
+    if (!BuildRegisterReport(*FDataBase, file))
+        return;
+    Log().Add(Tr("hmRegisterDone", QStringLiteral("Сформирован реестр %1")).arg(file));
+    FOpenFile(file);
+}
+
+void TGLT2Reader::ExcelFormEdit()
+{
+    if (!FDataBase)
+        return;
+    const QScopedValueRollback paused(FStopAutoReadTimer, true);
+    TRegisterDataSet reestr(*FDataBase);
+    TReport report;
+    LoadRegisterTemplate(report, reestr);
+    DesignReport(report, {}, this);
 }
 
 void TGLT2Reader::FTPConfig()

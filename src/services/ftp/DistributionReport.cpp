@@ -1,12 +1,21 @@
 #include "services/ftp/DistributionReport.h"
 
-#include "core/LanguageManager.h"
-#include "core/LogThread.h"
+#include "services/reports/Reports.h"
 
-TRtfMaker DistributionReport(TCounterDB &)
+TRtfMaker DistributionReport(TCounterDB &db)
 {
-    return [](const TSubscriptionReport &) {
-        Log().Add(Tr("cmNoReportModule", QStringLiteral("Модуль отчетов недоступен.")));
-        return QString();
+    return [&db](const TSubscriptionReport &report) {
+        TReportRequest request;
+        request.Meter = report.Meter;
+        request.DataBase = &db;
+        request.Kind = report.Kind;
+        request.Scheme1 = report.Scheme1;
+        request.Scheme2 = report.Scheme2;
+        request.From = report.From;
+        request.To = report.To;
+        request.Mode = rmRtf;
+        request.T5 = report.T5;
+        QString file;
+        return Reports().BuildCounterReport(request, file) ? file : QString();
     };
 }

@@ -31,18 +31,6 @@ private:
     std::atomic<int> &FCount;
 };
 
-std::optional<TGLT3Config> StoredV3Config(TCounterDB &db, const TCounterData &meter)
-{
-    if (MeterKind(meter.ctype).data != TDataFamily::Glt2V3)
-        return std::nullopt;
-    const QByteArray block = LoadConfigBlock(db, meter, TReaderKind::Glt2V3);
-    if (block.size() < TGLT3Config::kSize)
-        return std::nullopt;
-    TGLT3Config config;
-    std::memcpy(config.Raw.data(), block.constData(), TGLT3Config::kSize);
-    return config;
-}
-
 // A title as a file name in the exports folder: nothing in it leads elsewhere.
 QString FileTitle(const QString &title)
 {
@@ -66,6 +54,18 @@ QString Extension(int mode)
 QString Ddmmyyyy(const QDate &d) { return d.toString(QStringLiteral("ddMMyyyy")); }
 
 } // namespace
+
+std::optional<TGLT3Config> StoredV3Config(TCounterDB &db, const TCounterData &meter)
+{
+    if (MeterKind(meter.ctype).data != TDataFamily::Glt2V3)
+        return std::nullopt;
+    const QByteArray block = LoadConfigBlock(db, meter, TReaderKind::Glt2V3);
+    if (block.size() < TGLT3Config::kSize)
+        return std::nullopt;
+    TGLT3Config config;
+    std::memcpy(config.Raw.data(), block.constData(), TGLT3Config::kSize);
+    return config;
+}
 
 // What differs between the runs of the report kinds and the GLT-2K run.
 struct TReports::TPlan {

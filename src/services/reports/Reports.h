@@ -102,3 +102,7 @@ private:
 
 // The program's report module.
 TReports &Reports();
+
+// The stored configuration block of a GLT-2 V3 meter; none for another
+// kind or without a block.
+std::optional<TGLT3Config> StoredV3Config(TCounterDB &db, const TCounterData &meter);
