@@ -5,12 +5,10 @@
 //   per_report_ms: total_s per subscription.
 //   sent:         reports that arrived (the run fails unless all did).
 
-#include "core/MeterKinds.h"
 #include "core/Settings.h"
 #include "services/ftp/BuildAllReports.h"
 #include "services/ftp/DistributionReport.h"
 #include "storage/CounterDB.h"
-#include "storage/CounterRows.h"
 #include "storage/FtpLists.h"
 #include "storage/InterbaseDB.h"
 #include "support/BenchDatabase.h"
@@ -28,17 +26,6 @@ namespace {
 
 constexpr int kSubscriptions = 100;
 
-qint64 MeterWithAMonth(TCounterDB &db)
-{
-    const qint64 id = InsertMeter(db, QStringLiteral("Котельная"), 0, QStringLiteral("777001"), mkGLT2);
-    for (int day = 1; day <= 29; ++day)
-        db.UpdateIBQueryValues(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT, E1, V1, V2, T1, T2) "
-                                              "VALUES (?, ?, ?, ?, ?, 71.5, 48.5)"),
-                               {id, QDateTime(QDate(2024, 2, day), QTime(0, 0), Qt::UTC), 1000.0 + day, 40.0 * day,
-                                30.0 * day});
-    return id;
-}
-
 void Distribution(benchmark::State &state)
 {
     QTemporaryDir root, exports;
@@ -53,7 +40,7 @@ void Distribution(benchmark::State &state)
         return;
     }
     TInterbaseDB db(BenchDatabase());
-    const qint64 meter = MeterWithAMonth(db);
+    const qint64 meter = AddMeterWithAMonth(db, QStringLiteral("777001"));
     const qint64 server = InsertFtpServer(db, QStringLiteral("127.0.0.1:") + line.mid(13), QStringLiteral("nivar"),
                                           QStringLiteral("pw"));
     for (int i = 0; i < kSubscriptions; ++i) {

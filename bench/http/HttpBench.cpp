@@ -3,8 +3,11 @@
 //   requests_per_s: pages answered per second of the run (aim: 100 or more).
 //   page_kb:        the size of one page.
 // BuildPage: the time of building one page alone.
+// MonthlyPdf: one monthly PDF report downloaded, from the request to its
+// last byte (the report module builds it for each request).
 
 #include "core/MeterKinds.h"
+#include "services/http/HttpReport.h"
 #include "services/http/HttpServer.h"
 #include "services/http/MeterTablePage.h"
 #include "storage/CounterDB.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <curl/curl.h>
 
@@ -107,10 +111,39 @@ void BuildPage(benchmark::State &state)
 }
 BENCHMARK(BuildPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void MonthlyPdf(benchmark::State &state)
+{
+    TInterbaseDB db(BenchDatabase());
+    AddMeterWithAMonth(db, QStringLiteral("900001"));
+    THttpServer server(&db, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("htdocs")),
+                       HttpReport(db));
+    if (!server.Listen(0)) {
+        state.SkipWithError("no port");
+        return;
+    }
+    CURL *curl = curl_easy_init();
+    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/getpdf/900001/0/01.02.2024/29.02.2024";
+    size_t bytes = 0;
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Count);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes);
+    for (auto _ : state) {
+        long status = 0;
+        if (curl_easy_perform(curl) != CURLE_OK || curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK
+            || status != 200) {
+            state.SkipWithError("no report");
+            break;
+        }
+    }
+    curl_easy_cleanup(curl);
+    state.counters["pdf_kb"] = double(bytes) / std::max<double>(1, double(state.iterations())) / 1024;
+}
+BENCHMARK(MonthlyPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    return RunQtBenchmarks<QCoreApplication>(argc, argv);
+    return RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,5 +1,8 @@
 #include "support/BenchDatabase.h"
 
+#include "core/MeterKinds.h"
+#include "storage/CounterDB.h"
+#include "storage/CounterRows.h"
 #include "storage/FbConnection.h"
 #include "storage/InterbaseDB.h"
 #include "storage/Schema.h"
@@ -36,4 +39,15 @@ void RawCommittedInsert(benchmark::State &state)
     attachment->detach(status.get());
     attachment.Forget();
     state.SetItemsProcessed(state.iterations());
+}
+
+qint64 AddMeterWithAMonth(TCounterDB &db, const QString &number)
+{
+    const qint64 id = InsertMeter(db, QStringLiteral("Котельная ") + number, 0, number, mkGLT2);
+    for (int day = 1; day <= 29; ++day)
+        db.UpdateIBQueryValues(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT, E1, V1, V2, T1, T2) "
+                                              "VALUES (?, ?, ?, ?, ?, 71.5, 48.5)"),
+                               {id, QDateTime(QDate(2024, 2, day), QTime(0, 0), Qt::UTC), 1000.0 + day, 40.0 * day,
+                                30.0 * day});
+    return id;
 }

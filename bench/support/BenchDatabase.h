@@ -2,6 +2,10 @@
 
 #include "storage/DatabaseLogin.h"
 
+#include <QString>
+
+class TCounterDB;
+
 namespace benchmark {
 class State;
 }
@@ -14,3 +18,7 @@ const TDatabaseLogin &BenchDatabase();
 // physical limit of commit-per-statement on this disk, measured beside the
 // layer's own figures in the same run.
 void RawCommittedInsert(benchmark::State &state);
+
+// A GLT-2 meter with the daily rows of February 2024, as a month's report
+// reads them; its ID.
+qint64 AddMeterWithAMonth(TCounterDB &db, const QString &number);
