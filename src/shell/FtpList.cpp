@@ -304,13 +304,20 @@ void TcFTP::AddFTPExecute()
     EditRow(ftpTree, id);
 }
 
+bool TcFTP::ConfirmFocused(const QTreeWidget *tree, const QString &question, const QString &title)
+{
+    const QTreeWidgetItem *item = tree->currentItem();
+    if (!item) {
+        NothingChosen(FPrompt);
+        return false;
+    }
+    return ConfirmDeletion(FPrompt, question, item->text(0), title);
+}
+
 void TcFTP::DelFTPExecute()
 {
-    QTreeWidgetItem *item = ftpTree->currentItem();
-    if (!item)
-        return NothingChosen(FPrompt);
-    if (!ConfirmDeletion(FPrompt, Tr("cmRealDelFTP", QStringLiteral("Удалить FTP \"")), item->text(0),
-                         Tr("cmDeletingFTP", QStringLiteral("Удаление FTP"))))
+    if (!ConfirmFocused(ftpTree, Tr("cmRealDelFTP", QStringLiteral("Удалить FTP \"")),
+                        Tr("cmDeletingFTP", QStringLiteral("Удаление FTP"))))
         return;
     for (qint64 user : DeleteFtpServer(FDataBase, Id(ftpTree)))
         Sync(SyncLine({TCommands::Delete, user, {}, {}, {}}));
@@ -331,11 +338,8 @@ void TcFTP::AddUserExecute()
 
 void TcFTP::DelUserExecute()
 {
-    QTreeWidgetItem *item = userTree->currentItem();
-    if (!item)
-        return NothingChosen(FPrompt);
-    if (!ConfirmDeletion(FPrompt, Tr("cmRealDelUser", QStringLiteral("Удалить клиента \"")), item->text(0),
-                         Tr("cmDeletingUser", QStringLiteral("Удаление клиента"))))
+    if (!ConfirmFocused(userTree, Tr("cmRealDelUser", QStringLiteral("Удалить клиента \"")),
+                        Tr("cmDeletingUser", QStringLiteral("Удаление клиента"))))
         return;
     const qint64 id = Id(userTree);
     DeleteSubscriber(FDataBase, id);

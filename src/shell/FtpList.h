@@ -61,6 +61,9 @@ private:
     void UserEdited(QTreeWidgetItem *item, int column);
     void Sync(const QString &line);
     qint64 Id(const QTreeWidget *tree) const;
+    // Asks before the focused row of tree is deleted; false, after
+    // "Ничего не выбрано", when none is focused.
+    bool ConfirmFocused(const QTreeWidget *tree, const QString &question, const QString &title);
     // Focuses the row of id and opens its first cell for editing.
     void EditRow(QTreeWidget *tree, qint64 id);
 

@@ -2,12 +2,16 @@
 // server, over a real database file.
 
 #include "core/MeterKinds.h"
+#include "reports/ReportFolders.h"
 #include "services/ftp/BuildAllReports.h"
+#include "services/ftp/DistributionReport.h"
 #include "services/ftp/SyncCommands.h"
 #include "storage/CounterRows.h"
 #include "storage/FtpLists.h"
 
+#include "support/FieldRows.h"
 #include "support/FtpServerProcess.h"
+#include "support/TestSettings.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
 
@@ -48,23 +52,25 @@ protected:
     }
     qint64 Meter(const QString &number) { return InsertMeter(Db(), QStringLiteral("Узел ") + number, 0, number, mkGLT2); }
 
-    // Runs the distribution; each report is an RTF file of the meter's
-    // number and kind, of bytes bytes, except for meters listed in missing.
-    void Distribute(int bytes = 100, const QStringList &missing = {})
+    // Reports made here: an RTF file of the meter's number and kind, of
+    // bytes bytes, except for meters listed in missing.
+    TRtfMaker Made(int bytes = 100, const QStringList &missing = {})
     {
-        TBuildAllReports run(&Db(), QDate(2024, 2, 1), QDate(2024, 2, 29),
-                             [&](const TSubscriptionReport &r) {
-                                 ++FBuilt;
-                                 if (missing.contains(r.Meter->number))
-                                     return QString();
-                                 const QString path = QDir(FExports.path())
-                                                          .filePath(r.Meter->number + QStringLiteral("_01022024-29022024.rtf"));
-                                 QFile file(path);
-                                 file.open(QIODevice::WriteOnly);
-                                 file.write(Content(r.Meter->number, r.Kind, bytes));
-                                 return path;
-                             },
-                             SyncFile());
+        return [=, this](const TSubscriptionReport &r) {
+            ++FBuilt;
+            if (missing.contains(r.Meter->number))
+                return QString();
+            const QString path =
+                QDir(FExports.path()).filePath(r.Meter->number + QStringLiteral("_01022024-29022024.rtf"));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(Content(r.Meter->number, r.Kind, bytes));
+            return path;
+        };
+    }
+    void Distribute(const TRtfMaker &makeReport)
+    {
+        TBuildAllReports run(&Db(), QDate(2024, 2, 1), QDate(2024, 2, 29), makeReport, SyncFile());
         run.start();
         ASSERT_TRUE(run.wait(120000));
         FSent = run.Sent();
@@ -80,6 +86,7 @@ protected:
         return Root(QStringLiteral("glt2doc/%1/%2_01022024-29022024.rtf").arg(FKeys.value(subscriber), number));
     }
 
+    TTestSettings FSettings;
     TTestDatabase FFile;
     TTestLog FLog;
     QTemporaryDir FRoot, FExports;
@@ -103,7 +110,7 @@ TEST_F(DistributionTest, EveryReportArrivesCompleteInItsSubscribersFolder)
                                 QStringLiteral("che:%1:b@x.ru").arg(bob)})
         ASSERT_TRUE(AppendSyncLine(SyncFile(), line));
 
-    Distribute(300000);
+    Distribute(Made(300000));
 
     EXPECT_EQ(FBuilt, 2);
     EXPECT_EQ(FSent, 2);
@@ -146,7 +153,7 @@ TEST_F(DistributionTest, OneSubscribersFailureIsLoggedAndTheNextGoesOn)
     for (const auto &s : subscriptions)
         subscribers << Subscriber(s.server, Meter(QLatin1String(s.number)), 1);
 
-    Distribute(1 << 20, {QStringLiteral("1004")});
+    Distribute(Made(1 << 20, {QStringLiteral("1004")}));
 
     EXPECT_EQ(FFailed, 5);
     EXPECT_EQ(FSent, 1);
@@ -162,6 +169,31 @@ TEST_F(DistributionTest, OneSubscribersFailureIsLoggedAndTheNextGoesOn)
     EXPECT_EQ(rows.filter(QStringLiteral("Ошибка передачи файла по FTP.")).size(), 5);
     EXPECT_TRUE(rows.filter(QLatin1String(kPassword)).isEmpty());
     EXPECT_TRUE(FLog.Contains(QStringLiteral("Формирование отчетов закончено.")));
+}
+
+// The report module's own RTF of a month goes up whole.
+TEST_F(DistributionTest, TheReportModulesReportArrives)
+{
+    TFtpServerProcess ftp(FRoot.path(), {QStringLiteral("nivar:%1:elradfmw").arg(QLatin1String(kPassword))});
+    ASSERT_NE(ftp.Port(), 0);
+    const qint64 meter = Meter(QStringLiteral("777001"));
+    DescribeColumns(Db(), meter, 1, {{1, 6}, {5, 20}, {6, 20}, {19, 89}, {20, 89}});
+    for (int day = 1; day <= 29; ++day)
+        Db().UpdateIBQueryValues(QStringLiteral("INSERT INTO GLT2DAYSDATA (CID, DT, E1, V1, V2, T1, T2) "
+                                                "VALUES (?, ?, ?, ?, ?, 71.5, 48.5)"),
+                                 {meter, QDateTime(QDate(2024, 2, day), QTime(0, 0), Qt::UTC), 1000.0 + day,
+                                  40.0 * day, 30.0 * day});
+    const qint64 subscriber = Subscriber(Server(ftp.Address(), QStringLiteral("nivar")), meter, 1);
+
+    Distribute(DistributionReport(Db()));
+
+    ASSERT_EQ(FSent, 1);
+    const QByteArray report = ReadAll(Arrived(subscriber, "777001"));
+    EXPECT_TRUE(report.startsWith("{\\rtf1"));
+    EXPECT_TRUE(report.trimmed().endsWith('}'));
+    EXPECT_TRUE(report.contains("777001"));
+    EXPECT_TRUE(report.contains("71,5"));
+    EXPECT_FALSE(QFile::exists(QDir(ExportsDir()).filePath(QStringLiteral("777001_01022024-29022024.rtf"))));
 }
 
 } // namespace
