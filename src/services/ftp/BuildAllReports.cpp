@@ -53,6 +53,13 @@ PCounterData LoadMeter(TCounterDB &db, qint64 id)
     return rows.isEmpty() ? nullptr : std::make_shared<TCounterData>(rows.first());
 }
 
+// The server as the log names it: a password typed into the address
+// ("ftp://user:password@host") stays out of the log.
+QString ServerName(const QString &url)
+{
+    return url.trimmed().section(u'@', -1);
+}
+
 void LogFailure(const QString &reason)
 {
     Log().Add(Tr("cmFTPError", QStringLiteral("Ошибка передачи файла по FTP.")) + u' ' + reason);
@@ -139,7 +146,7 @@ bool TBuildAllReports::Send(const TDistributionRow &row, const QString &report, 
             sent = ftp.MakeDir({kTopFolder, command.secret});
     sent = sent && ftp.Upload(report, {kTopFolder, row.OwnKey}, QFileInfo(report).fileName());
     if (!sent) {
-        error = QStringLiteral("%1: %2").arg(row.Server.URL, ftp.Error());
+        error = QStringLiteral("%1: %2").arg(ServerName(row.Server.URL), ftp.Error());
         return false;
     }
     if (synchronising)

@@ -146,7 +146,8 @@ TEST_F(DistributionTest, OneSubscribersFailureIsLoggedAndTheNextGoesOn)
         {"1002", Server(ftp.Address(), QStringLiteral("reader"))},                          // folders refused
         {"1003", Server(dropping.Address(), QStringLiteral("nivar"))},                      // line dropped
         {"1004", Server(ftp.Address(), QStringLiteral("nivar"))},                           // no template
-        {"1005", Server(QStringLiteral("127.0.0.1:1"), QStringLiteral("nivar"))},           // nobody listens
+        {"1005", Server(QStringLiteral("ftp://nivar:%1@127.0.0.1:1").arg(QLatin1String(kPassword)),
+                        QStringLiteral("nivar"))},                                          // nobody listens
         {"1006", Server(ftp.Address(), QStringLiteral("nivar"))},                           // all well
     };
     QList<qint64> subscribers;
