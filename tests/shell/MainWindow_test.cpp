@@ -10,6 +10,8 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -440,6 +442,28 @@ TEST_F(MainWindowTest, AMissingDatabaseLeavesAnEmptyTreeAndMeterCommandsAskForAM
     EXPECT_EQ(FWindow->Tree()->Model()->rowCount(), 0);
     FWindow->ReadCounter();
     EXPECT_TRUE(Logged(QStringLiteral("Выберите прибор, пожалуйста.")));
+}
+
+} // namespace
+
+namespace {
+
+// "Формировать отчет Excel по всем приборам" writes the register of the
+// meters and opens it; the minute clock goes on afterwards.
+TEST_F(MainWindowTest, TheRegisterIsWrittenAndOpened)
+{
+    AddNode(1, 0, mkGroup, QStringLiteral("Район"));
+    AddNode(2, 1, mkGLT2, QStringLiteral("Котельная"), 1, QStringLiteral("2301457"));
+    Open();
+    QStringList opened;
+    FWindow->FOpenFile = [&](const QString &file) { opened << file; };
+    FWindow->ExcelStartReport();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QStringLiteral("reestr")));
+    EXPECT_TRUE(QFile::exists(opened[0]));
+    EXPECT_TRUE(Logged(QStringLiteral("Сформирован реестр ") + opened[0]));
+    EXPECT_FALSE(FWindow->FStopAutoReadTimer);
+    QFile::remove(opened[0]);
 }
 
 } // namespace
