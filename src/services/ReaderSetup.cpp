@@ -72,6 +72,8 @@ std::unique_ptr<TAbstructCounter> PrepareReader(TReaderKind kind, const PCounter
         const auto context = std::make_shared<TReadingContext>(TReadingContext{meter, db, std::move(hooks), maker.family});
         std::unique_ptr<TAbstructCounter> reader = maker.make(TransportCode(meter->LineType), context);
         reader->FCData = meter;
+        if (context->hooks.answerBudget > 0)
+            reader->FmaxTimeOut = context->hooks.answerBudget;
         reader->SetWalkCompleteCallBack(
             [context](int tableKind, const QDateTime &newest) {
                 try {

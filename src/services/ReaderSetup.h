@@ -34,6 +34,9 @@ struct TReadingHooks {
     // With a receiver, the storing steps and the hooks are skipped once it
     // is gone (a view closed while its reading ran).
     QObject *receiver = nullptr;
+    // How long the reader waits for an answer, in milliseconds, whatever the
+    // line; 0 keeps the line's own.
+    int answerBudget = 0;
 };
 
 // The one way a reading is set up, for a view, the interval thread and the

@@ -4,6 +4,7 @@
 #include "services/glt2v3/Glt2V3Grid.h"
 #include "storage/CounterDB.h"
 
+#include "support/Glt3ConfigBlock.h"
 #include "support/TestDatabase.h"
 #include "support/TestSettings.h"
 
@@ -11,26 +12,18 @@
 
 namespace {
 
-void SetField(TGLT3Config &config, std::string_view name, std::uint32_t value)
-{
-    for (const TGLT3ConfigField &field : Glt3ConfigFields())
-        if (field.name == name)
-            for (int i = 0; i < field.size; ++i)
-                config.Raw[std::size_t(field.offset + i)] = std::uint8_t(value >> (8 * i));
-}
-
 // Energies in MWh, every channel on, system 1 in scheme A1 with a reverse
 // counter on channel 1.
 TGLT3Config Config()
 {
     TGLT3Config config;
-    SetField(config, "TCode", 1);
-    SetField(config, "System1Code", 4);
-    SetField(config, "System2Code", 4);
-    SetField(config, "VMode", 0x3F);
-    SetField(config, "TMode", 0x7F);
-    SetField(config, "PMode", 0x7F);
-    SetField(config, "Rev1Number", 1);
+    SetConfigField(config, "TCode", 1);
+    SetConfigField(config, "System1Code", 4);
+    SetConfigField(config, "System2Code", 4);
+    SetConfigField(config, "VMode", 0x3F);
+    SetConfigField(config, "TMode", 0x7F);
+    SetConfigField(config, "PMode", 0x7F);
+    SetConfigField(config, "Rev1Number", 1);
     return config;
 }
 
@@ -106,7 +99,7 @@ TEST_F(Glt2V3GridTest, TheSystemShownAndTheReverseChannelsChooseTheVisibleColumn
     EXPECT_EQ(shown(Config(), false), (QStringList{"ДАТА", "Q2", "Q4", "V3", "M3", "V4", "M4", "V5", "M5", "V6", "M6",
                                                     "T3", "T4", "T5", "T6", "T7", "P3", "P4", "P5", "P6", "P7"}));
     TGLT3Config noReverse = Config();
-    SetField(noReverse, "Rev1Number", 0);
+    SetConfigField(noReverse, "Rev1Number", 0);
     EXPECT_FALSE(shown(noReverse, true).contains("V1 rev"));
 }
 

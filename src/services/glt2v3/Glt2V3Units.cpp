@@ -14,7 +14,7 @@ QString Pick(const QStringList &texts, std::uint32_t code)
 QString SystemName(const char *const (&schemes)[14], std::uint32_t code)
 {
     const QString scheme = code < 14 ? QLatin1String(schemes[code]) : QStringLiteral("?");
-    return Tr("cwExecution", QStringLiteral("Исполнение")) + u' ' + scheme;
+    return Tr("cwExecution", QStringLiteral("Исполнение ")) + scheme;
 }
 
 constexpr const char *kSystem1[14] = {"U0", "U1", "U2", "U3", "A1", "A2", "A3",

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <numeric>
 
+QString TGlt2GridModel::Glt2Caption(const TFieldInfo &field, int kind)
+{
+    return GetColumnCaption(field.FRazr, field.FName, kind, false, field.fType);
+}
+
 void TGlt2GridModel::Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> columns, const TGridCodes &codes,
                            int kind)
 {
@@ -24,14 +29,14 @@ void TGlt2GridModel::Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> col
     });
     FCaptions.clear();
     for (const TFieldInfo &f : FColumns)
-        FCaptions << GetColumnCaption(f.FRazr, f.FName, FKind, false, f.fType);
+        FCaptions << CaptionOf(f, FKind);
     endResetModel();
 }
 
 void TGlt2GridModel::RenameColumns()
 {
     for (int c = 0; c < FColumns.size(); ++c)
-        FCaptions[c] = GetColumnCaption(FColumns[c].FRazr, FColumns[c].FName, FKind, false, FColumns[c].fType);
+        FCaptions[c] = CaptionOf(FColumns[c], FKind);
     if (!FColumns.isEmpty())
         emit headerDataChanged(Qt::Horizontal, 0, int(FColumns.size()) - 1);
     // Units changed the values too.

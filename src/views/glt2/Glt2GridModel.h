@@ -15,6 +15,10 @@ class TGlt2GridModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // The caption of a column; a meter kind may word its units its own way.
+    QString (*CaptionOf)(const TFieldInfo &field, int kind) = &Glt2Caption;
+    static QString Glt2Caption(const TFieldInfo &field, int kind);
+
     // rows in the order the statement delivered them (newest first);
     // columns are the shown descriptions in order.
     void Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> columns, const TGridCodes &codes, int kind);

@@ -8,6 +8,7 @@
 #include "storage/BigData.h"
 #include "storage/CounterParams.h"
 #include "storage/CounterRows.h"
+#include "views/ColumnWidth.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
 #include "views/ReadingControl.h"
@@ -29,18 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-void AddNodes(QTreeWidgetItem *parent, const QList<TInfoNode> &nodes)
-{
-    for (const TInfoNode &node : nodes) {
-        auto *item = new QTreeWidgetItem(parent, QStringList{node.Text});
-        AddNodes(item, node.Children);
-    }
-}
-
-} // namespace
 
 TGLT2WorkerForm::TGLT2WorkerForm(QWidget *parent) : TAbstructCounterForm(parent), FReading(new TReadingControl(this))
 {
@@ -167,7 +156,7 @@ void TGLT2WorkerForm::ApplyTexts()
         cbSelRep->setItemText(i, reports[i]);
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        tsDataChange->setTabText(kind - 1, TableCaption(kind));
+        tsDataChange->setTabText(tsDataChange->count() - tkHourErrors + kind - 1, TableCaption(kind));
     eSystems->setText(Tr("cwSystemNames", QStringLiteral("Названия систем")));
     Image1->setToolTip(Tr("cwFontLarger", QStringLiteral("Крупнее шрифт таблицы")));
     Image2->setToolTip(Tr("cwFontSmaller", QStringLiteral("Мельче шрифт таблицы")));
@@ -197,7 +186,7 @@ void TGLT2WorkerForm::ReadData()
 {
     if (!FData || !FDataBase)
         return;
-    TReadingHooks hooks;
+    TReadingHooks hooks = FHooks;
     hooks.stored = [this](int kind) { RecordStored(kind); };
     if (!FReading->Start(FData, *FDataBase, std::move(hooks)))
         return;
@@ -303,24 +292,18 @@ void TGLT2WorkerForm::eSystemsClick()
     Label3->setText(line);
 }
 
+QList<TInfoNode> TGLT2WorkerForm::InfoNodes(const TGLT2Config &config) const { return Glt2InfoTree(config); }
+
 void TGLT2WorkerForm::GenerateInfoTree()
 {
-    FInfoTree->clear();
-    if (!rConfig)
-        return;
-    AddNodes(FInfoTree->invisibleRootItem(), Glt2InfoTree(*rConfig));
-    FInfoTree->expandAll();
+    if (rConfig)
+        ShowInfoTree(*FInfoTree, InfoNodes(*rConfig));
+    else
+        FInfoTree->clear();
 }
 
 void TGLT2WorkerForm::ChangeGridFont(int step)
 {
-    QFont font = cTree->font();
-    const int size = font.pointSize();
-    if ((step > 0 && size > 15) || (step < 0 && size < 7))
-        return;
-    font.setPointSize(size + step);
-    cTree->setFont(font);
-    cTree->horizontalHeader()->setFont(font);
-    cTree->horizontalHeader()->setMinimumHeight(cTree->horizontalHeader()->minimumHeight() + step);
-    BuildColumns();   // the columns the user never sized fit the new font
+    if (StepGridFont(*cTree, step))
+        BuildColumns();   // the columns the user never sized fit the new font
 }

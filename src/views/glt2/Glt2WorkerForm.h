@@ -2,7 +2,9 @@
 
 #include "core/FieldInfo.h"
 #include "protocols/glt2/Glt2Config.h"
+#include "services/ReaderSetup.h"
 #include "views/CounterForm.h"
+#include "views/InfoNode.h"
 
 #include <optional>
 
@@ -16,6 +18,7 @@ class QRadioButton;
 class QTabBar;
 class QTableView;
 class QTreeWidget;
+class QVBoxLayout;
 class TGlt2Chart;
 class TAbstructCounter;
 class TGlt2GridModel;
@@ -61,6 +64,20 @@ public:
     void SaveSystem(int column, const QString &text);
     void SetSystemsShown(bool shown);
 
+protected:
+    // The lines of the parameter tree for a configuration block.
+    virtual QList<TInfoNode> InfoNodes(const TGLT2Config &config) const;
+    // A tab of the tab bar was chosen: by default table kind index + 1.
+    virtual void TabChanged(int index);
+    // The grid, the chart and the strip above them shown or hidden (the
+    // ZMV-1 card shows instead).
+    void ShowData(bool shown);
+
+    TReadingHooks FHooks;          // what every reading of the view starts with
+    QVBoxLayout *FDataLayout;
+    QTabBar *tsDataChange;
+    TGlt2GridModel *FModel;
+
 private:
     void CreateLayout();
     QWidget *TopArea();
@@ -91,6 +108,7 @@ private:
     QList<int> FColumnField;      // grid column → description of the shown kind
     bool FBuildingColumns = false;
     bool FChartStale = true;
+    bool FDataShown = true;
 
     TPeriodBox *FFilter, *FAccum;
     QGroupBox *RadioGroup1;
@@ -100,11 +118,10 @@ private:
     QRadioButton *rbTable, *rbChart;
     QComboBox *cbSelRep;
     QPushButton *StartReport, *Image1, *Image2;
-    QTabBar *tsDataChange;
     QList<QLabel *> FSystemCaptions;
     QList<QLineEdit *> FSystems;
+    QWidget *FStrip;
     QTableView *cTree;
-    TGlt2GridModel *FModel;
     TGlt2Chart *chTree;
     QTreeWidget *FInfoTree;
 };

@@ -38,10 +38,7 @@ QWidget *TGLT2WorkerForm::DataArea()
     tsDataChange = new QTabBar;
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
         tsDataChange->addTab(QString());
-    connect(tsDataChange, &QTabBar::currentChanged, this, [this](int index) {
-        SetTable(index + 1);
-        LoadGridData();
-    });
+    connect(tsDataChange, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
     FModel = new TGlt2GridModel(this);
     cTree = new QTableView;
     cTree->setModel(FModel);
@@ -60,14 +57,28 @@ QWidget *TGLT2WorkerForm::DataArea()
     chTree->OnMiddleButton = [this] { ChangeVisibility(); };
     chTree->hide();
 
+    FStrip = InformationStrip();
     auto *data = new QWidget;
-    auto *layout = new QVBoxLayout(data);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tsDataChange);
-    layout->addWidget(InformationStrip());
-    layout->addWidget(cTree, 1);
-    layout->addWidget(chTree, 1);
+    FDataLayout = new QVBoxLayout(data);
+    FDataLayout->setContentsMargins(0, 0, 0, 0);
+    FDataLayout->addWidget(tsDataChange);
+    FDataLayout->addWidget(FStrip);
+    FDataLayout->addWidget(cTree, 1);
+    FDataLayout->addWidget(chTree, 1);
     return data;
+}
+
+void TGLT2WorkerForm::TabChanged(int index)
+{
+    SetTable(index + 1);
+    LoadGridData();
+}
+
+void TGLT2WorkerForm::ShowData(bool shown)
+{
+    FDataShown = shown;
+    FStrip->setVisible(shown);
+    ShowChartOrGrid();
 }
 
 void TGLT2WorkerForm::SetTable(int kind)
@@ -119,9 +130,9 @@ void TGLT2WorkerForm::BuildColumns()
 void TGLT2WorkerForm::ShowChartOrGrid()
 {
     const bool chart = rbChart->isChecked();
-    cTree->setVisible(!chart);
-    chTree->setVisible(chart);
-    if (chart && FChartStale && FData) {
+    cTree->setVisible(FDataShown && !chart);
+    chTree->setVisible(FDataShown && chart);
+    if (FDataShown && chart && FChartStale && FData) {
         chTree->Build(*FModel, FData->name, *FDataBase);
         FChartStale = false;
     }

@@ -45,6 +45,7 @@ void TGLT2WorkerForm::GenerateHTMLReport(int EdSchType)
     // The columns and their visibility are the grid's; the rows are those of
     // the page's own period.
     TGlt2GridModel model;
+    model.CaptionOf = FModel->CaptionOf;
     const QList<TFieldInfo> columns = FModel->Columns();
     std::vector<TGLT2RealRec> rows;
     if (!columns.isEmpty())
