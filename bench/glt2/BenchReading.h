@@ -3,6 +3,8 @@
 #include "acquisition/AbstructCounter.h"
 #include "core/Settings.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -38,4 +40,16 @@ inline double RunReading(TAbstructCounter *reader)
     reader->ReadAllData();
     loop.exec();
     return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// The counters of a reading at 9600 baud 8E1 that moved bytes in both
+// directions: wire_ratio is its time over the pure wire time of those bytes.
+inline void WireCounters(benchmark::State &state, double seconds, qint64 bytes)
+{
+    constexpr double kBitsPerChar = 11;   // start, 8 data, even parity, stop
+    constexpr double kBaud = 9600;
+    const double wire = double(bytes) * kBitsPerChar / kBaud;
+    state.counters["measured_s"] = seconds;
+    state.counters["wire_s"] = wire;
+    state.counters["wire_ratio"] = seconds / wire;
 }

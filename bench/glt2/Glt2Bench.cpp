@@ -45,8 +45,6 @@ QStringList Archive()
 
 void Paced(benchmark::State &state)
 {
-    constexpr double kBitsPerChar = 11;   // start, 8 data, even parity, stop
-    constexpr double kBaud = 9600;
     for (auto _ : state) {
         TSimProcess sim(Archive() + QStringList{"--baud", "9600", "--format", "8E1"});
         if (!sim.Running()) {
@@ -55,11 +53,8 @@ void Paced(benchmark::State &state)
         }
         const TResult result = Read(sim, br9600, prEven);
         sim.Stop();
-        const double wire = double(sim.TotalBytes()) * kBitsPerChar / kBaud;
         state.counters["records"] = result.records;
-        state.counters["measured_s"] = result.seconds;
-        state.counters["wire_s"] = wire;
-        state.counters["wire_ratio"] = result.seconds / wire;
+        WireCounters(state, result.seconds, sim.TotalBytes());
     }
 }
 BENCHMARK(Paced)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

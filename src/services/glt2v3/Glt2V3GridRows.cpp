@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "core/TableKinds.h"
+#include "services/MeterRows.h"
 #include "storage/CounterDB.h"
 #include "storage/glt2v3/Glt2V3Tables.h"
 
@@ -88,20 +89,10 @@ std::vector<TGlt2V3Row> LoadGlt2V3Rows(TCounterDB &db, std::int64_t cid, int tab
                                        const std::optional<TGridPeriod> &period)
 {
     const QString t = Glt2V3TableName(TableKind(tab));
-    QString where = QStringLiteral(" FROM %1 where %1.CID=?").arg(t);
-    QVariantList values{qlonglong(cid)};
-    if (period) {
-        where += QStringLiteral(" and %1.DT>=? and %1.DT<=?").arg(t);
-        values << WallTime(period->From) << WallTime(period->To);
-    }
+    const TMeterRows select = MeterRows(t, cid, period);
     std::vector<TGlt2V3Row> rows;
-    {
-        // Counted first, so that a large table is not copied over and over
-        // while it grows.
-        TSelect count(db, QStringLiteral("SELECT COUNT(*)") + where, values);
-        rows.reserve(std::size_t(count->Fields(0).AsInt64()));
-    }
-    TSelect q(db, QStringLiteral("SELECT *") + where + QStringLiteral(" ORDER BY %1.DT;").arg(t), values);
+    rows.reserve(CountRows(db, select));
+    TSelect q(db, QStringLiteral("SELECT *") + select.from + QStringLiteral(" ORDER BY %1.DT;").arg(t), select.values);
     const TColumns c = Locate(*q, IsCurrent(tab));
     for (; !q->Eof(); q->Next()) {
         TGlt2V3Row &row = rows.emplace_back();
