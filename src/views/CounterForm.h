@@ -2,6 +2,7 @@
 
 #include "core/CounterData.h"
 #include "core/MeterKinds.h"
+#include "services/ReaderSetup.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -12,6 +13,7 @@ class QDateTime;
 class QLabel;
 class QTimer;
 class TCounterDB;
+class TReadingControl;
 
 // The view of one meter, shown in a tab of the main window. The main window
 // binds it to its meter (FData, FDataBase), calls FirstBuildTree once and
@@ -55,6 +57,11 @@ public:
     QPixmap Picture() const;
 
 protected:
+    // Starts a reading of the bound meter with hooks and blinks while it
+    // runs; nothing when the reading cannot start (the log says why).
+    void StartReading(TReadingControl &reading, TReadingHooks hooks);
+    // Asks the reading to stop and says so in the log.
+    void StopReading(TReadingControl &reading);
     // Starts the blinking of an exchange (2 reading, 3 writing).
     void StartBlink(int kind);
     // Ends it and shows pOff, or pOnError after a failed exchange.

@@ -2,8 +2,8 @@
 
 #include "core/ColumnCaption.h"
 #include "core/Settings.h"
+#include "views/DataGrid.h"
 
-#include <QColor>
 
 #include <algorithm>
 #include <numeric>
@@ -63,17 +63,9 @@ QVariant TGlt2GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
+    if (role == Qt::DisplayRole)
         return CellText(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        // Every second row tinted, so that long rows stay easy to follow.
-        return index.row() % 2 ? QVariant(QColor(0xDA, 0xEF, 0xF9)) : QVariant();
-    default:
-        return {};
-    }
+    return DataGridStyle(role, index.row());
 }
 
 QVariant TGlt2GridModel::headerData(int section, Qt::Orientation orientation, int role) const

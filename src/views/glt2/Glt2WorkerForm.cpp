@@ -1,7 +1,6 @@
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include "core/LanguageManager.h"
-#include "core/LogThread.h"
 #include "core/TableKinds.h"
 #include "acquisition/AbstructCounter.h"
 #include "services/FieldsInfo.h"
@@ -11,6 +10,7 @@
 #include "views/ColumnWidth.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
+#include "views/PrintedForms.h"
 #include "views/ReadingControl.h"
 
 #include <QCheckBox>
@@ -56,8 +56,7 @@ QWidget *TGLT2WorkerForm::TopArea()
     mode->addWidget(rbChart);
 
     FAccum = new TPeriodBox(today.addDays(-7));
-    cbSelRep = new QComboBox;
-    cbSelRep->addItems({QString(), QString(), QString(), QString()});
+    cbSelRep = NewFormList();
     StartReport = new QPushButton;
     FAccum->AddWidget(cbSelRep);
     FAccum->AddWidget(StartReport);
@@ -148,12 +147,7 @@ void TGLT2WorkerForm::ApplyTexts()
     RadioGroup1->setTitle(Tr("cwReflection", QStringLiteral("Способ отображения")));
     rbTable->setText(Tr("cwByWay", QStringLiteral("В виде таблицы")));
     rbChart->setText(Tr("cwByChart", QStringLiteral("В виде графиков")));
-    const QStringList reports{Tr("cwForm1Channel1", QStringLiteral("Форма 1. 1-й канал")),
-                              Tr("cwForm1Channel2", QStringLiteral("Форма 1. 2-й канал")),
-                              Tr("cwForm1Channels12", QStringLiteral("Форма 1. 1,2-й канал")),
-                              Tr("cwForm2", QStringLiteral("Форма 2"))};
-    for (int i = 0; i < reports.size(); ++i)
-        cbSelRep->setItemText(i, reports[i]);
+    ApplyFormTexts(*cbSelRep);
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
         tsDataChange->setTabText(tsDataChange->count() - tkHourErrors + kind - 1, TableCaption(kind));
@@ -184,21 +178,12 @@ void TGLT2WorkerForm::FirstBuildTree()
 
 void TGLT2WorkerForm::ReadData()
 {
-    if (!FData || !FDataBase)
-        return;
     TReadingHooks hooks = FHooks;
     hooks.stored = [this](int kind) { RecordStored(kind); };
-    if (!FReading->Start(FData, *FDataBase, std::move(hooks)))
-        return;
-    ShowPicture(pOn);
-    StartBlink(2);
+    StartReading(*FReading, std::move(hooks));
 }
 
-void TGLT2WorkerForm::StopRead()
-{
-    FReading->Stop();
-    Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
-}
+void TGLT2WorkerForm::StopRead() { StopReading(*FReading); }
 
 bool TGLT2WorkerForm::Reading() const { return FReading->Reading(); }
 

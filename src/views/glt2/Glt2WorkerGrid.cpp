@@ -12,6 +12,7 @@
 #include "storage/glt2/Glt2Tables.h"
 #include "views/CbVisibles.h"
 #include "views/ColumnWidth.h"
+#include "views/DataGrid.h"
 #include "views/glt2/Glt2Chart.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/PeriodBox.h"
@@ -40,14 +41,7 @@ QWidget *TGLT2WorkerForm::DataArea()
         tsDataChange->addTab(QString());
     connect(tsDataChange, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
     FModel = new TGlt2GridModel(this);
-    cTree = new QTableView;
-    cTree->setModel(FModel);
-    cTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    cTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cTree->verticalHeader()->setVisible(false);
-    cTree->verticalHeader()->setDefaultSectionSize(cTree->fontMetrics().height() + 4);
-    cTree->horizontalHeader()->setHighlightSections(false);
+    cTree = NewDataGrid(FModel);
     connect(cTree->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { ColumnResized(column, width); });
     connect(cTree->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { ChangeVisibility(); });

@@ -1,7 +1,6 @@
 #include "views/glt2v3/Glt2V2Base.h"
 
 #include "core/LanguageManager.h"
-#include "core/LogThread.h"
 #include "core/Settings.h"
 #include "core/TableKinds.h"
 #include "acquisition/AbstructCounter.h"
@@ -10,6 +9,7 @@
 #include "storage/BigData.h"
 #include "storage/glt2v3/Glt2V3Widths.h"
 #include "views/ColumnWidth.h"
+#include "views/DataGrid.h"
 #include "views/glt2v3/Glt2V3GridModel.h"
 #include "views/glt2v3/Glt2V3InfoTree.h"
 #include "views/ReadingControl.h"
@@ -83,14 +83,7 @@ void TGlt2V2Base::CreateLayout()
         tsDataChange->addTab(QString());
     connect(tsDataChange, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
     FModel = new TGlt2V3GridModel(this);
-    cTree = new QTableView;
-    cTree->setModel(FModel);
-    cTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    cTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cTree->verticalHeader()->setVisible(false);
-    cTree->verticalHeader()->setDefaultSectionSize(cTree->fontMetrics().height() + 4);
-    cTree->horizontalHeader()->setHighlightSections(false);
+    cTree = NewDataGrid(FModel);
     connect(cTree->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { ColumnResized(column, width); });
     FSystemStrip = SystemStrip();
@@ -186,21 +179,12 @@ QString TGlt2V2Base::SchemeName(int system) const
 
 void TGlt2V2Base::ReadData()
 {
-    if (!FData || !FDataBase)
-        return;
     TReadingHooks hooks;
     hooks.stored = [this](int kind) { RecordStored(kind); };
-    if (!FReading->Start(FData, *FDataBase, std::move(hooks)))
-        return;
-    ShowPicture(pOn);
-    StartBlink(2);
+    StartReading(*FReading, std::move(hooks));
 }
 
-void TGlt2V2Base::StopRead()
-{
-    FReading->Stop();
-    Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
-}
+void TGlt2V2Base::StopRead() { StopReading(*FReading); }
 
 bool TGlt2V2Base::Reading() const { return FReading->Reading(); }
 

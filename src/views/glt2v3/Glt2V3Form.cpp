@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "views/KanalInfo.h"
 #include "views/PeriodBox.h"
+#include "views/PrintedForms.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +24,7 @@ TGLT2V3::TGLT2V3(QWidget *parent) : TGlt2V2Base(parent)
     connect(FFilter->FromPicker(), &QDateTimeEdit::dateChanged, this,
             [this](const QDate &from) { FFilter->ToPicker()->setDate(from.addMonths(1)); });
     FFilter->OnChanged = [this] { LoadGridData(); };
-    cbSelRep = new QComboBox;
-    cbSelRep->addItems({QString(), QString(), QString(), QString()});
+    cbSelRep = NewFormList();
     StartReport = new QPushButton;
     FFilter->AddWidget(cbSelRep);
     FFilter->AddWidget(StartReport);
@@ -71,12 +71,7 @@ void TGLT2V3::ApplyTexts()
 {
     TGlt2V2Base::ApplyTexts();
     FFilter->ApplyTexts("cwFilter", QStringLiteral("Выборка по дате"));
-    const QStringList reports{Tr("cwForm1Channel1", QStringLiteral("Форма 1. 1-й канал")),
-                              Tr("cwForm1Channel2", QStringLiteral("Форма 1. 2-й канал")),
-                              Tr("cwForm1Channels12", QStringLiteral("Форма 1. 1,2-й канал")),
-                              Tr("cwForm2", QStringLiteral("Форма 2"))};
-    for (int i = 0; i < reports.size(); ++i)
-        cbSelRep->setItemText(i, reports[i]);
+    ApplyFormTexts(*cbSelRep);
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
     FWater->setTitle(Tr("cwWaterReports", QStringLiteral("Отчеты по водомерам")));
     byDayReport->setText(Tr("cwDayReport", QStringLiteral("День")));

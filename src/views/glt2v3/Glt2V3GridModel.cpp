@@ -1,6 +1,6 @@
 #include "views/glt2v3/Glt2V3GridModel.h"
 
-#include <QColor>
+#include "views/DataGrid.h"
 
 void TGlt2V3GridModel::Load(TCounterDB &db, qint64 cid, const std::optional<TGLT3Config> &config,
                             const TGlt2V3GridOptions &options)
@@ -24,17 +24,9 @@ QVariant TGlt2V3GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
+    if (role == Qt::DisplayRole)
         return FGrid.Text(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        // Every second row tinted, so that long rows stay easy to follow.
-        return index.row() % 2 ? QVariant(QColor(0xDA, 0xEF, 0xF9)) : QVariant();
-    default:
-        return {};
-    }
+    return DataGridStyle(role, index.row());
 }
 
 QVariant TGlt2V3GridModel::headerData(int section, Qt::Orientation orientation, int role) const
