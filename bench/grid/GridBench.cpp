@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int kRows = 100000;
@@ -83,15 +85,19 @@ void ResetPeak()
         refs.write("5");
 }
 
-// Runs load, then notes the memory its result holds and the process's peak
-// above its size before.
-template <typename TLoad>
-void MeasureLoad(benchmark::State &state, const TLoad &load)
+// Runs load from an empty grid (clear), then notes the memory its result
+// holds and the process's peak above its size before.
+template <typename TClear, typename TLoad>
+void MeasureLoad(benchmark::State &state, const TClear &clear, const TLoad &load)
 {
     long rowsKb = 0, peakKb = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        malloc_trim(0);   // what the rows before held goes back, so that it counts again
         const long before = ResidentKb();
         ResetPeak();
+        state.ResumeTiming();
         load();
         rowsKb = ResidentKb() - before;
         peakKb = StatusKb("VmHWM:") - before;
@@ -141,10 +147,7 @@ void LoadHourlyGrid(benchmark::State &state)
     view.FirstBuildTree();
     view.findChild<QCheckBox *>()->setChecked(false);   // filter off
     view.SetTable(tkHours);
-    MeasureLoad(state, [&view] {
-        view.Model()->Reset({}, {}, {}, tkHours);   // measure the rows from nothing
-        view.LoadGridData();
-    });
+    MeasureLoad(state, [&view] { view.Model()->Reset({}, {}, {}, tkHours); }, [&view] { view.LoadGridData(); });
     if (view.Model()->rowCount() != kRows || view.Model()->columnCount() != 30)
         state.SkipWithError("the grid did not load the whole table");
     state.counters["rows"] = view.Model()->rowCount();
@@ -168,10 +171,8 @@ void LoadV3HourlyGrid(benchmark::State &state)
     view.Period()->FromPicker()->setDate(QDate(2010, 1, 1));
     view.Period()->ToPicker()->setDate(QDate(2021, 12, 31));
     view.Tabs()->setCurrentIndex(2);   // hourly values
-    MeasureLoad(state, [&view, &db, meter] {
-        view.Model()->Load(db, meter->ID, std::nullopt, {});   // measure the rows from nothing
-        view.LoadGridData();
-    });
+    MeasureLoad(state, [&view, &db, meter] { view.Model()->Load(db, meter->ID, std::nullopt, {}); },
+                [&view] { view.LoadGridData(); });
     if (view.Model()->rowCount() != kRows || view.Model()->columnCount() != 42)
         state.SkipWithError("the grid did not load the whole table");
     state.counters["rows"] = view.Model()->rowCount();

@@ -48,20 +48,45 @@ QStringList Names(const std::array<const char *, N> &names)
     return list;
 }
 
+QStringList FlowNames()
+{
+    QStringList flows;
+    for (int n = 1; n <= 6; ++n)
+        flows << QStringLiteral("V%1FLOW").arg(n) << QStringLiteral("M%1FLOW").arg(n);
+    return flows;
+}
+
+const QStringList kWorkNames{"WORKTIME", "WORKTIMENORMAL1", "WORKTIMENORMAL2", "IDLETIME"};
+
+bool IsCurrent(int tab) { return tab == 1 || tab == 4; }
+
+int TableKind(int tab) { return tab > 3 ? tab - 3 : tab; }
+
+// The columns a tab shows something of: the counters, flows, temperatures
+// and pressures on the data tabs, the time counters on the error tabs. A
+// table row has near a hundred columns; reading only these halves a load.
+QStringList TabColumns(int tab)
+{
+    QStringList names{QStringLiteral("DT")};
+    if (tab >= 4)
+        return names + Names(kGlt2V3TimeNames) + (tab == 4 ? QStringList() : kWorkNames);
+    names += Names(kGlt2V3EnergyNames) + Names(kGlt2V3VolumeNames);
+    if (tab == 1)
+        names += FlowNames();
+    return names + Numbered(tab == 1 ? "T%1" : "T%1AVG", 7) + Numbered(tab == 1 ? "P%1" : "P%1AVG", 7);
+}
+
 TColumns Locate(const TCursor &q, bool current)
 {
     TColumns c{};
     c.dt = q.FieldIndex(QStringLiteral("DT"));
     Find(q, c.e, Names(kGlt2V3EnergyNames));
     Find(q, c.v, Names(kGlt2V3VolumeNames));
-    QStringList flows;
-    for (int n = 1; n <= 6; ++n)
-        flows << QStringLiteral("V%1FLOW").arg(n) << QStringLiteral("M%1FLOW").arg(n);
-    Find(q, c.flow, flows);
+    Find(q, c.flow, FlowNames());
     Find(q, c.t, Numbered(current ? "T%1" : "T%1AVG", 7));
     Find(q, c.p, Numbered(current ? "P%1" : "P%1AVG", 7));
     Find(q, c.times, Names(kGlt2V3TimeNames));
-    Find(q, c.work, {"WORKTIME", "WORKTIMENORMAL1", "WORKTIMENORMAL2", "IDLETIME"});
+    Find(q, c.work, kWorkNames);
     return c;
 }
 
@@ -79,10 +104,6 @@ void Read(const TCursor &q, const std::array<int, N> &at, std::array<T, N> &valu
     }
 }
 
-bool IsCurrent(int tab) { return tab == 1 || tab == 4; }
-
-int TableKind(int tab) { return tab > 3 ? tab - 3 : tab; }
-
 } // namespace
 
 std::vector<TGlt2V3Row> LoadGlt2V3Rows(TCounterDB &db, std::int64_t cid, int tab,
@@ -92,7 +113,9 @@ std::vector<TGlt2V3Row> LoadGlt2V3Rows(TCounterDB &db, std::int64_t cid, int tab
     const TMeterRows select = MeterRows(t, cid, period);
     std::vector<TGlt2V3Row> rows;
     rows.reserve(CountRows(db, select));
-    TSelect q(db, QStringLiteral("SELECT *") + select.from + QStringLiteral(" ORDER BY %1.DT;").arg(t), select.values);
+    TSelect q(db, QStringLiteral("SELECT ") + TabColumns(tab).join(u',') + select.from
+                      + QStringLiteral(" ORDER BY %1.DT;").arg(t),
+              select.values);
     const TColumns c = Locate(*q, IsCurrent(tab));
     for (; !q->Eof(); q->Next()) {
         TGlt2V3Row &row = rows.emplace_back();
