@@ -92,8 +92,11 @@ protected:
 
 TEST_P(V3ViewTest, AReadingStoresEveryRecordOnceAndShowsTheConfiguration)
 {
-    // The device clock is the computer's, so that its rows fall in the grid's period.
-    QStringList arguments{"--model", GetParam().model, "--days", "3", "--hours", "5"};
+    // A device clock of today, so that its rows fall in the grid's period,
+    // and past the full hour: a current reading no newer than the newest
+    // archive row is not taken.
+    const QString now = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 12:34");
+    QStringList arguments{"--model", GetParam().model, "--now", now, "--days", "3", "--hours", "5"};
     if (GetParam().newFirmware)
         arguments << "--new-firmware";
     TSimProcess sim(arguments);
@@ -152,6 +155,19 @@ void StoreConfig(TCounterDB &db)
     SetConfigField(config, "VMode", 0x3F);
     db.UpdateIBQuery("INSERT INTO BIGDATA (CID, TYPE, BID, ALLINFO) VALUES(7, 7, 1, 'x');");
     db.UpdateIBQueryParam("UPDATE BIGDATA SET BIGDATA.BDATA = :PARAM WHERE BIGDATA.CID=7 and BIGDATA.TYPE=7;", ConfigBytes(config));
+}
+
+TEST_F(V3GridView, AStoredBlockThatIsShortOrAllZeroIsNoConfiguration)
+{
+    FFile.Db().UpdateIBQuery("INSERT INTO BIGDATA (CID, TYPE, BID, ALLINFO) VALUES(7, 7, 1, 'x');");
+    for (const QByteArray &block : {QByteArray(120, '\x05'), QByteArray(308, '\0')}) {
+        FFile.Db().UpdateIBQueryParam("UPDATE BIGDATA SET BIGDATA.BDATA = :PARAM WHERE BIGDATA.CID=7 and BIGDATA.TYPE=7;",
+                                      block);
+        TGlt2V2Base &view = FView ? Open() : Bind(mkGLT2v2);
+        EXPECT_FALSE(view.Config().has_value()) << block.size();
+        EXPECT_EQ(view.InfoTree()->topLevelItemCount(), 0);
+        EXPECT_EQ(view.Model()->columnCount(), 0);
+    }
 }
 
 TEST_F(V3GridView, ExactlyOneSystemButtonStaysPressed)
