@@ -166,6 +166,10 @@ void TAbstructCounter::Synchronize(const std::function<void()> &call)
 void TAbstructCounter::run()
 {
     Execute();
+    // The line is let go before anyone hears of the end: a reading started
+    // from the termination event (the user pressing read again) must find
+    // the port free.
+    FMBusNet.reset();
     try {
         Synchronize([this] { OnTerminate(*this); });
     } catch (...) {

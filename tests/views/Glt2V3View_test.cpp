@@ -7,10 +7,12 @@
 #include "views/CounterForm.h"
 #include "views/glt2v3/Glt2V3Form.h"
 #include "views/glt2v3/Glt2V3GridModel.h"
+#include "services/reports/Reports.h"
 #include "views/PeriodBox.h"
-#include "views/zmv1/Zmv1Card.h"
+#include "views/zmv1/Zmv1CardPanel.h"
 #include "views/zmv1v2/Zmv1v2WorkerForm.h"
 
+#include "ReportTestSupport.h"
 #include "SimProcess.h"
 #include "support/Glt3ConfigBlock.h"
 #include "support/ModelCheck.h"
@@ -20,6 +22,8 @@
 #include "support/TestSettings.h"
 #include "support/TestWait.h"
 
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
@@ -119,7 +123,7 @@ TEST_P(V3ViewTest, AReadingStoresEveryRecordOnceAndShowsTheConfiguration)
 
     // Read again: the current values once more, the archives not twice.
     ReadToEnd();
-    EXPECT_EQ(Count("GLT2V3DATA"), "2");
+    EXPECT_EQ(Count("GLT2V3DATA"), "2") << FLog.Rows().join(u'\n').toStdString();
     EXPECT_EQ(Count("GLT2V3DATADAY"), "3");
     EXPECT_EQ(Count("GLT2V3DATAHOUR"), "5");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM BIGDATA WHERE CID=7;"), "1");
@@ -216,6 +220,33 @@ TEST_F(V3GridView, TheZmv1v2CardTabHidesTheGridAndItsFilterMayShowEveryRow)
     view.Tabs()->setCurrentIndex(0);
     EXPECT_FALSE(view.Card()->isHidden());
     EXPECT_TRUE(view.Grid()->isHidden());
+}
+
+// "Год": the yearly report of the date's year in the preview, its figures
+// from the daily archive: a year in which V1 grows by a cubic metre a day.
+TEST_F(V3GridView, TheYearReportShowsTheMonthsAndTheYearOfTheArchive)
+{
+    StoreConfig(FFile.Db());
+    FFile.Db().UpdateIBQuery("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 366) DO BEGIN "
+                             "INSERT INTO GLT2V3DATADAY (CID, DT, V1) VALUES (7, DATEADD(:i DAY TO DATE '2024-01-01'), "
+                             ":i * 1000); i = i + 1; END END");
+    FFile.Db().UpdateIBQuery("INSERT INTO GLT2V3DATAHOUR (CID, DT, V1) VALUES (7, '2024-06-15 00:00', 0);");
+    auto &view = static_cast<TGLT2V3 &>(Bind(mkGLT2v2));
+    TTestSettings::Change([](TOpt &opt) { opt.RealCalc = true; });
+    view.RenameColumns();   // the settings were applied
+    ASSERT_TRUE(view.WaterReports()->isEnabled());
+    view.CurDate()->setDate(QDate(2024, 6, 15));
+
+    std::optional<TPreparedReport> shown;
+    Reports().OnPreview = [&](const TPreparedReport &report) { shown = report; };
+    view.YearReportClick();
+    Reports().OnPreview = nullptr;
+    ASSERT_TRUE(shown.has_value());
+    const QString text = ReportTexts(*shown).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("Февраль\n29,000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Декабрь\n30,000"))) << text.toStdString();   // to its last row
+    EXPECT_TRUE(text.contains(QStringLiteral("Итого за год\n365,000"))) << text.toStdString();
+    EXPECT_FALSE(Reports().Running());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // and the subscriber card that ZMV-1 and ZMV-1 v2 views share.
 #include "core/MeterKinds.h"
 #include "storage/CounterDB.h"
-#include "views/zmv1/Zmv1Card.h"
+#include "views/zmv1/Zmv1CardPanel.h"
 #include "views/zmv1/Zmv1WorkerForm.h"
 
 #include "SimProcess.h"
@@ -39,7 +39,7 @@ protected:
         FView.FirstBuildTree();
     }
     QString Value(const char *query) { return FFile.Value(QLatin1String(query)); }
-    TZmv1Card &Card() { return *FView.Card(); }
+    TZmv1CardPanel &Card() { return *FView.Card(); }
     // Typing into an edit and leaving it, as the user does.
     static void Type(QLineEdit *edit, const QString &text)
     {
@@ -108,8 +108,8 @@ TEST_F(Zmv1ViewTest, AnEditIsSavedWhenLeftAndAnEmptyLoadAsZero)
     EXPECT_EQ(Value("SELECT Q_VENT FROM ZMV1INFO WHERE CID=7;").toDouble(), 1.25);
 
     // A new view shows what was saved.
-    TZmv1Card again;
-    again.LoadCard(FFile.Db(), 7);
+    TZmv1CardPanel again;
+    again.LoadCard(FFile.Db(), FMeter);
     EXPECT_EQ(again.Potrebitel->text(), "ООО \"Тепло\" O'Brien");
     EXPECT_EQ(again.FLoads[1]->text(), "1.25");
     EXPECT_FALSE(again.Button1->isEnabled());

@@ -66,7 +66,7 @@ const QHash<int, TQuantity> &Quantities()
 }
 
 // The names of "yearDataErrors" and their codes.
-const QHash<QString, int> &ErrorNames()
+const QHash<QString, int> &ErrorCodes()
 {
     static const QHash<QString, int> names = [] {
         QHash<QString, int> n{{"TON", 22},         {"TONNormal1", 18},  {"TONNormal2", 19},
@@ -118,6 +118,33 @@ double Scaled(const std::optional<TGlt2V3YearData::TValues> &row, const TQuantit
 }
 
 } // namespace
+
+const QStringList &TGlt2V3YearData::YearNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char letter : {'v', 't', 'p'})
+            for (int n = 1; n <= 6; ++n) {
+                const QString q = QStringLiteral("%1%2").arg(QLatin1Char(letter)).arg(n);
+                for (const char *month : kMonths)
+                    list << q + QLatin1String(month) + QStringLiteral("Begin");
+                list << q + QStringLiteral("JanNextBegin");
+                for (const char *itog : {"ItogMonth", "ItogDay", "ItogYear"})
+                    list << QLatin1String(itog) + q.toUpper();
+            }
+        for (const char *legend : {"kanalVisible", "kanalName", "kanalColor"})
+            for (int n = 1; n <= TChannelVisibility::kChannels; ++n)
+                list << QLatin1String(legend) + QString::number(n);
+        return list;
+    }();
+    return names;
+}
+
+const QStringList &TGlt2V3YearData::ErrorNames()
+{
+    static const QStringList names = ErrorCodes().keys();
+    return names;
+}
 
 TGlt2V3YearData::TGlt2V3YearData(TCounterDB &db, qint64 cid, const QDate &from, const QDate &to, bool cumulative)
     : FDataBase(db), FCid(cid), FFrom(from), FTo(to), FCumulative(cumulative)
@@ -246,8 +273,8 @@ bool TGlt2V3YearData::YearValue(const QString &name, QVariant &value)
 
 bool TGlt2V3YearData::ErrorValue(const QString &name, QVariant &value)
 {
-    const auto code = ErrorNames().constFind(name);
-    if (code == ErrorNames().constEnd())
+    const auto code = ErrorCodes().constFind(name);
+    if (code == ErrorCodes().constEnd())
         return false;
     value = MonthFigure(*code, FFrom.month(), true, FFrom.year());
     return true;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -21,6 +22,10 @@ public:
     // The meter and the run's period; cumulative: the months' figures are
     // their counters at the month's end, not their growth.
     TGlt2V3YearData(TCounterDB &db, qint64 cid, const QDate &from, const QDate &to, bool cumulative);
+
+    // Every variable of "yearData" and of "yearDataErrors".
+    static const QStringList &YearNames();
+    static const QStringList &ErrorNames();
 
     // A variable of "yearData" ("v1JanBegin", "ItogYearV2", "kanalName3" …);
     // false, leaving value alone, for a name it has not.

@@ -20,6 +20,7 @@ class QTableView;
 class QTreeWidget;
 class QVBoxLayout;
 class TGlt2Chart;
+struct TReportRequest;
 class TAbstructCounter;
 class TGlt2GridModel;
 class TPeriodBox;
@@ -72,6 +73,8 @@ public:
     void SetSystemsShown(bool shown);
 
 protected:
+    // What "Отчет" asks of the report module.
+    virtual TReportRequest ReportRequest() const;
     // The lines of the parameter tree for a configuration block.
     virtual QList<TInfoNode> InfoNodes(const TGLT2Config &config) const;
     // A tab of the tab bar was chosen: by default table kind index + 1.

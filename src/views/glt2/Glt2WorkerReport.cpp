@@ -4,17 +4,15 @@
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include "core/DateText.h"
-#include "core/LanguageManager.h"
 #include "services/glt2/Glt2GridRows.h"
 #include "services/glt2/Glt2HtmlReport.h"
-#include "services/reports/Reports.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
+#include "views/reports/ViewReport.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 
 namespace {
 
@@ -83,8 +81,12 @@ void TGLT2WorkerForm::GenerateHTMLReport(int EdSchType)
 
 void TGLT2WorkerForm::StartReportClick()
 {
-    if (!FData || !FDataBase)
-        return;
+    if (FData && FDataBase)
+        RunViewReport(this, ReportRequest());
+}
+
+TReportRequest TGLT2WorkerForm::ReportRequest() const
+{
     TReportRequest request;
     request.Meter = FData;
     request.DataBase = FDataBase;
@@ -97,7 +99,5 @@ void TGLT2WorkerForm::StartReportClick()
     request.From = FAccum->From();
     request.To = FAccum->To();
     request.Mode = rmPreview;
-    QString title, error;
-    if (!Reports().BuildCounterReport(request, title, &error) && !error.isEmpty())
-        QMessageBox::warning(this, Tr("cwReport", QStringLiteral("Отчет")), error);
+    return request;
 }

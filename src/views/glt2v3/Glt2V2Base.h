@@ -62,6 +62,9 @@ protected:
     void AddTopWidget(QWidget *widget);
     // The scheme names the reports take: "-" without a configuration.
     QString SchemeName(int system) const;
+    // A report of the meter over the days from to to, in the preview.
+    void RunReport(int kind, const QDate &from, const QDate &to, bool hourly, const QString &scheme1,
+                   const QString &scheme2);
     // The grid and its strip hidden (the ZMV-1 v2 card shows instead).
     void ShowGrid(bool shown);
 

@@ -1,9 +1,30 @@
-// The HTML page of the GLT-2 V3 family's views: what the grid shows.
+// The reports of the GLT-2 V3 family's views: the printed ones and the HTML
+// page of what the grid shows.
 #include "views/glt2v3/Glt2V2Base.h"
 
 #include "services/glt2v3/Glt2V3HtmlReport.h"
 #include "services/HtmlReportFile.h"
 #include "views/glt2v3/Glt2V3GridModel.h"
+#include "views/reports/ViewReport.h"
+
+void TGlt2V2Base::RunReport(int kind, const QDate &from, const QDate &to, bool hourly, const QString &scheme1,
+                            const QString &scheme2)
+{
+    if (!FData || !FDataBase)
+        return;
+    TReportRequest request;
+    request.Meter = FData;
+    request.DataBase = FDataBase;
+    request.Kind = kind;
+    request.Scheme1 = scheme1;
+    request.Scheme2 = scheme2;
+    request.From = from;
+    request.To = to;
+    request.Hourly = hourly;
+    request.Config = rConfig;
+    request.Mode = rmPreview;
+    RunViewReport(this, request);
+}
 
 void TGlt2V2Base::GenerateHTMLReport(int)
 {

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "views/KanalInfo.h"
 #include "views/PeriodBox.h"
+#include "services/glt2v3/Glt2V3Units.h"
 #include "views/PrintedForms.h"
 
 #include <QCheckBox>
@@ -13,6 +14,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+
+namespace {
+
+// The report kinds of the water-meter reports.
+constexpr int kWaterDay = 4, kWaterMonth = 5, kWaterYear = 6;
+
+} // namespace
 
 TGLT2V3::TGLT2V3(QWidget *parent) : TGlt2V2Base(parent)
 {
@@ -28,10 +36,7 @@ TGLT2V3::TGLT2V3(QWidget *parent) : TGlt2V2Base(parent)
     StartReport = new QPushButton;
     FFilter->AddWidget(cbSelRep);
     FFilter->AddWidget(StartReport);
-    // The printed forms plug into the list and the buttons, which stay
-    // disabled until they do.
-    cbSelRep->setEnabled(false);
-    StartReport->setEnabled(false);
+    connect(StartReport, &QPushButton::clicked, this, &TGLT2V3::StartReportClick);
     AddTopWidget(FFilter);
     AddTopWidget(WaterGroup());
     EnableWaterReports();
@@ -55,8 +60,9 @@ QWidget *TGLT2V3::WaterGroup()
         if (FData && FDataBase)
             TkanalInfo(this).Execute(*FDataBase, FData->ID);
     });
-    for (QPushButton *button : {byDayReport, byMonthReport, byYearReport})
-        button->setEnabled(false);   // until the printed reports plug in
+    connect(byDayReport, &QPushButton::clicked, this, &TGLT2V3::DayReportClick);
+    connect(byMonthReport, &QPushButton::clicked, this, &TGLT2V3::MonthReportClick);
+    connect(byYearReport, &QPushButton::clicked, this, &TGLT2V3::YearReportClick);
     auto *grid = new QGridLayout(FWater);
     grid->addWidget(curDate, 0, 0);
     grid->addWidget(byDayReport, 0, 1);
@@ -109,3 +115,41 @@ TGlt2V3GridOptions TGLT2V3::GridOptions() const
 }
 
 std::pair<QDate, QDate> TGLT2V3::PagePeriod() const { return {FFilter->From(), FFilter->To()}; }
+
+// The printed form over the grid's period, from the day before its first:
+// the growth of the first day starts at the row of the day before.
+void TGLT2V3::StartReportClick()
+{
+    RunReport(cbSelRep->currentIndex(), FFilter->From().addDays(-1), FFilter->To(), false, SchemeName(1),
+              SchemeName(2));
+}
+
+std::pair<QString, QString> TGLT2V3::SystemTexts() const
+{
+    if (!Config())
+        return {QStringLiteral("-"), QStringLiteral("-")};
+    return {System1Text(*Config()), System2Text(*Config())};
+}
+
+void TGLT2V3::DayReportClick()
+{
+    const auto [system1, system2] = SystemTexts();
+    RunReport(kWaterDay, curDate->date(), curDate->date(), true, system1, system2);
+}
+
+// The month of the date; it ends where the archive closes it: the first of
+// the next month, or its own last day when the archive rows count to the
+// end of their day.
+void TGLT2V3::MonthReportClick()
+{
+    const auto [system1, system2] = SystemTexts();
+    const QDate first(curDate->date().year(), curDate->date().month(), 1);
+    const QDate end = Opt().RealCalc ? first.addMonths(1).addDays(-1) : first.addMonths(1);
+    RunReport(kWaterMonth, first, end, false, system1, system2);
+}
+
+void TGLT2V3::YearReportClick()
+{
+    const auto [system1, system2] = SystemTexts();
+    RunReport(kWaterYear, curDate->date(), curDate->date(), true, system1, system2);
+}

@@ -18,7 +18,14 @@ public:
     void ApplyTexts() override;
     void RenameColumns() override;
 
+    // "Отчет", "День", "Месяц", "Год".
+    void StartReportClick();
+    void DayReportClick();
+    void MonthReportClick();
+    void YearReportClick();
+
     TPeriodBox *Period() const { return FFilter; }
+    QDateEdit *CurDate() const { return curDate; }
     QCheckBox *NarItog() const { return narItog; }
     QGroupBox *WaterReports() const { return FWater; }
 
@@ -31,6 +38,9 @@ private:
     // The water-meter reports work on the accumulated figures only.
     void EnableWaterReports();
     void NarItogClick(bool checked);
+    // The system names with their algorithms, as the water-meter reports head
+    // them; "-" without a configuration.
+    std::pair<QString, QString> SystemTexts() const;
 
     TPeriodBox *FFilter;
     QComboBox *cbSelRep;

@@ -3,10 +3,14 @@
 #include "core/ColumnCaption.h"
 #include "core/LanguageManager.h"
 #include "core/TableKinds.h"
+#include "services/reports/Reports.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/glt2/Glt2InfoTree.h"
-#include "views/zmv1/Zmv1Card.h"
+#include "views/PeriodBox.h"
+#include "views/zmv1/Zmv1CardPanel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -45,8 +49,19 @@ QString Zmv1ExecutionName2(int modif)
     return modif >= 0 && modif < int(std::size(names)) ? QLatin1String(names[modif]) : QString();
 }
 
-TZMV1WorkerForm::TZMV1WorkerForm(QWidget *parent) : TGLT2WorkerForm(parent), FCard(new TZmv1Card)
+TZMV1WorkerForm::TZMV1WorkerForm(QWidget *parent)
+    : TGLT2WorkerForm(parent), FCard(new TZmv1CardPanel), cbHourly(new QCheckBox)
 {
+    // The card's report takes its form from the card: the hourly switch
+    // stands where the form list stood.
+    ReportForms()->hide();
+    AccumPeriod()->AddWidget(cbHourly);
+    const std::function<void()> enable = AccumPeriod()->OnChanged;
+    AccumPeriod()->OnChanged = [this, enable] {
+        enable();
+        cbHourly->setEnabled(AccumPeriod()->Checked());
+    };
+    AccumPeriod()->OnChanged();
     FHooks.answerBudget = kAnswerBudgetMs;
     FModel->CaptionOf = &Zmv1Caption;
     FCard->hide();
@@ -61,7 +76,7 @@ TZMV1WorkerForm::TZMV1WorkerForm(QWidget *parent) : TGLT2WorkerForm(parent), FCa
 void TZMV1WorkerForm::FirstBuildTree()
 {
     TGLT2WorkerForm::FirstBuildTree();
-    FCard->LoadCard(*FDataBase, FData->ID);
+    FCard->LoadCard(*FDataBase, FData);
 }
 
 void TZMV1WorkerForm::ApplyTexts()
@@ -70,6 +85,15 @@ void TZMV1WorkerForm::ApplyTexts()
     if (tsDataChange->count() > tkHourErrors)
         tsDataChange->setTabText(0, Tr("cwTAB0", QStringLiteral("Информация о приборе")));
     FCard->ApplyTexts();
+    cbHourly->setText(Tr("cwHourlyData", QStringLiteral("Почасовые данные")));
+}
+
+TReportRequest TZMV1WorkerForm::ReportRequest() const
+{
+    TReportRequest request = TGLT2WorkerForm::ReportRequest();
+    request.Kind = kZmv1CardReport;
+    request.Hourly = cbHourly->isChecked();
+    return request;
 }
 
 QList<TInfoNode> TZMV1WorkerForm::InfoNodes(const TGLT2Config &config) const

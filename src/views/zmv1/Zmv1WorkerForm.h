@@ -2,7 +2,8 @@
 
 #include "views/glt2/Glt2WorkerForm.h"
 
-class TZmv1Card;
+class QCheckBox;
+class TZmv1CardPanel;
 
 // The view of a ZMV-1 heat meter: a GLT-2 by protocol, shown as one, with
 // its subscriber card on a tab of its own before the data tabs.
@@ -13,14 +14,18 @@ public:
     void FirstBuildTree() override;
     void ApplyTexts() override;
 
-    TZmv1Card *Card() const { return FCard; }
+    TZmv1CardPanel *Card() const { return FCard; }
+    QCheckBox *Hourly() const { return cbHourly; }
 
 protected:
+    // The report of the meter's card (its form chosen there), daily or hourly.
+    TReportRequest ReportRequest() const override;
     QList<TInfoNode> InfoNodes(const TGLT2Config &config) const override;
     void TabChanged(int index) override;
 
 private:
-    TZmv1Card *FCard;
+    TZmv1CardPanel *FCard;
+    QCheckBox *cbHourly;
 };
 
 // The execution names a ZMV-1's parameter tree shows; empty for a code it

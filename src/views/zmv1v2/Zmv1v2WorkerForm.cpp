@@ -2,20 +2,24 @@
 
 #include "core/LanguageManager.h"
 #include "views/PeriodBox.h"
-#include "views/zmv1/Zmv1Card.h"
+#include "views/zmv1/Zmv1CardPanel.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
 
-TZMV1v2WorkerForm::TZMV1v2WorkerForm(QWidget *parent) : TGlt2V2Base(parent), FCard(new TZmv1Card)
+TZMV1v2WorkerForm::TZMV1v2WorkerForm(QWidget *parent) : TGlt2V2Base(parent), FCard(new TZmv1CardPanel)
 {
     FFilter = new TPeriodBox(QDate::currentDate().addMonths(-1));
     FFilter->OnChanged = [this] { LoadGridData(); };
     cbHourly = new QCheckBox;
     StartReport = new QPushButton;
-    StartReport->setEnabled(false);   // until the printed reports plug in
+    // The card's report, in the form the card names, over the period as it is.
+    connect(StartReport, &QPushButton::clicked, this, [this] {
+        RunReport(kZmv1CardReport, FFilter->From(), FFilter->To(), cbHourly->isChecked(), SchemeName(1),
+                  SchemeName(2));
+    });
     FFilter->AddWidget(cbHourly);
     FFilter->AddWidget(StartReport);
     AddTopWidget(FFilter);
@@ -33,7 +37,7 @@ void TZMV1v2WorkerForm::FirstBuildTree()
     TGlt2V2Base::FirstBuildTree();
     if (!FFilter->Checked())
         FFilter->SetChecked(true);   // reloads the grid
-    FCard->LoadCard(*FDataBase, FData->ID);
+    FCard->LoadCard(*FDataBase, FData);
 }
 
 void TZMV1v2WorkerForm::ApplyTexts()

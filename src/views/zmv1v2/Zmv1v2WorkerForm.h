@@ -4,7 +4,7 @@
 
 class QCheckBox;
 class TPeriodBox;
-class TZmv1Card;
+class TZmv1CardPanel;
 
 // The view of a ZMV-1 v2: read, stored and configured as a GLT-2 v2, with
 // the ZMV-1 subscriber card on a tab of its own, a date filter that may be
@@ -18,7 +18,7 @@ public:
     void ApplyTexts() override;
 
     TPeriodBox *Filter() const { return FFilter; }
-    TZmv1Card *Card() const { return FCard; }
+    TZmv1CardPanel *Card() const { return FCard; }
 
 protected:
     TGlt2V3GridOptions GridOptions() const override;
@@ -29,5 +29,5 @@ private:
     TPeriodBox *FFilter;
     QCheckBox *cbHourly;
     QPushButton *StartReport;
-    TZmv1Card *FCard;
+    TZmv1CardPanel *FCard;
 };

@@ -1,6 +1,8 @@
-#include "views/zmv1/Zmv1Card.h"
+#include "views/zmv1/Zmv1CardPanel.h"
 
 #include "core/LanguageManager.h"
+#include "storage/MeterLookups.h"
+#include "views/reports/SelectReport.h"
 #include "views/SelectData.h"
 
 #include <QDateEdit>
@@ -48,6 +50,9 @@ struct TReference {
 };
 const TReference kReferences[] = {{"OBSLORG", kRows[2]}, {"TEPLOORG", kRows[3]}, {"ISTOCHNIK", kRows[6]}};
 
+// The family of the ZMV-1 cards' report templates (REPORTS.REPORTTYPE).
+constexpr int kCardReports = 2;
+
 QString Text(const TText &t) { return Tr(t.key, QString::fromUtf8(t.text)); }
 
 // A load as typed; empty is 0.
@@ -73,14 +78,22 @@ std::optional<TDatasData> SelectReference(QWidget *parent, TCounterDB &db, const
 
 } // namespace
 
-TZmv1Card::TZmv1Card(QWidget *parent) : QWidget(parent)
+TZmv1CardPanel::TZmv1CardPanel(QWidget *parent) : QWidget(parent)
 {
     OnPickReference = [this](const QString &table, const QString &title, qint64 current) {
         return FDataBase ? SelectReference(this, *FDataBase, table, title, current) : std::nullopt;
     };
+    OnPickReport = [this](qint64 current) {
+        TSelectReport select(this);
+        select.FDataBase = FDataBase;
+        select.FReportType = kCardReports;
+        select.FRetvalue = current;
+        select.FData = FMeter;
+        return select.Execute();
+    };
     Button1 = new QPushButton;
     Button1->setEnabled(false);
-    connect(Button1, &QPushButton::clicked, this, &TZmv1Card::SaveCard);
+    connect(Button1, &QPushButton::clicked, this, &TZmv1CardPanel::SaveCard);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ConsumerGroup());
     layout->addWidget(UnitGroup());
@@ -90,15 +103,15 @@ TZmv1Card::TZmv1Card(QWidget *parent) : QWidget(parent)
     ApplyTexts();
 }
 
-QLineEdit *TZmv1Card::Edit()
+QLineEdit *TZmv1CardPanel::Edit()
 {
     auto *edit = new QLineEdit;
-    connect(edit, &QLineEdit::textEdited, this, &TZmv1Card::Changed);
-    connect(edit, &QLineEdit::editingFinished, this, &TZmv1Card::SaveCard);
+    connect(edit, &QLineEdit::textEdited, this, &TZmv1CardPanel::Changed);
+    connect(edit, &QLineEdit::editingFinished, this, &TZmv1CardPanel::SaveCard);
     return edit;
 }
 
-QLineEdit *TZmv1Card::Picked(const std::function<void()> &pick, QList<QPushButton *> &buttons)
+QLineEdit *TZmv1CardPanel::Picked(const std::function<void()> &pick, QList<QPushButton *> &buttons)
 {
     auto *edit = new QLineEdit;
     edit->setReadOnly(true);
@@ -109,17 +122,17 @@ QLineEdit *TZmv1Card::Picked(const std::function<void()> &pick, QList<QPushButto
     return edit;
 }
 
-QDateEdit *TZmv1Card::DateEdit()
+QDateEdit *TZmv1CardPanel::DateEdit()
 {
     auto *edit = new QDateEdit(QDate::currentDate());
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    connect(edit, &QDateEdit::dateChanged, this, &TZmv1Card::Changed);
-    connect(edit, &QDateEdit::editingFinished, this, &TZmv1Card::SaveCard);
+    connect(edit, &QDateEdit::dateChanged, this, &TZmv1CardPanel::Changed);
+    connect(edit, &QDateEdit::editingFinished, this, &TZmv1CardPanel::SaveCard);
     return edit;
 }
 
-QGroupBox *TZmv1Card::ConsumerGroup()
+QGroupBox *TZmv1CardPanel::ConsumerGroup()
 {
     Potrebitel = Edit();
     pAddress = Edit();
@@ -151,7 +164,7 @@ QGroupBox *TZmv1Card::ConsumerGroup()
     return FConsumer;
 }
 
-QGroupBox *TZmv1Card::UnitGroup()
+QGroupBox *TZmv1CardPanel::UnitGroup()
 {
     kodUUTE = Edit();
     PoverkaUUTE = DateEdit();
@@ -165,7 +178,7 @@ QGroupBox *TZmv1Card::UnitGroup()
     return FUnit;
 }
 
-QGroupBox *TZmv1Card::LoadGroup()
+QGroupBox *TZmv1CardPanel::LoadGroup()
 {
     FLoadBox = new QGroupBox;
     auto *form = new QFormLayout(FLoadBox);
@@ -180,7 +193,7 @@ QGroupBox *TZmv1Card::LoadGroup()
     return FLoadBox;
 }
 
-void TZmv1Card::ApplyTexts()
+void TZmv1CardPanel::ApplyTexts()
 {
     for (int i = 0; i < FLabels.size(); ++i)
         FLabels[i]->setText(Text(kRows[i]));
@@ -190,12 +203,11 @@ void TZmv1Card::ApplyTexts()
     Button1->setText(Tr("cwCardSave", QStringLiteral("Сохранить")));
 }
 
-void TZmv1Card::LoadCard(TCounterDB &db, qint64 cid)
+void TZmv1CardPanel::LoadCard(TCounterDB &db, const PCounterData &meter)
 {
     FDataBase = &db;
-    FCid = cid;
-    FPickButtons[3]->setEnabled(bool(OnPickReport));
-    const std::optional<TZmv1Info> card = LoadZmv1Info(db, cid);
+    FMeter = meter;
+    const std::optional<TZmv1Info> card = LoadZmv1Info(db, meter->ID);
     if (card) {
         FLoading = true;
         Potrebitel->setText(card->Consumer);
@@ -220,13 +232,13 @@ void TZmv1Card::LoadCard(TCounterDB &db, qint64 cid)
     Button1->setEnabled(false);
 }
 
-void TZmv1Card::Changed()
+void TZmv1CardPanel::Changed()
 {
     if (!FLoading)
         Button1->setEnabled(true);
 }
 
-TZmv1Info TZmv1Card::Card() const
+TZmv1Info TZmv1CardPanel::Card() const
 {
     TZmv1Info card;
     card.Consumer = Potrebitel->text();
@@ -245,15 +257,15 @@ TZmv1Info TZmv1Card::Card() const
     return card;
 }
 
-void TZmv1Card::SaveCard()
+void TZmv1CardPanel::SaveCard()
 {
     if (!Button1->isEnabled() || !FDataBase)
         return;
-    SaveZmv1Info(*FDataBase, FCid, Card());
+    SaveZmv1Info(*FDataBase, FMeter->ID, Card());
     Button1->setEnabled(false);
 }
 
-void TZmv1Card::PickReference(int which)
+void TZmv1CardPanel::PickReference(int which)
 {
     const TReference &list = kReferences[which];
     const std::optional<TDatasData> chosen =
@@ -267,15 +279,15 @@ void TZmv1Card::PickReference(int which)
     SaveCard();
 }
 
-void TZmv1Card::PickReport()
+void TZmv1CardPanel::PickReport()
 {
-    if (!OnPickReport)
+    if (!FDataBase)
         return;
     const qint64 chosen = OnPickReport(FReportId);
     if (chosen == FReportId)
         return;
     FReportId = chosen;
-    ReportForm->setText(OnReportName ? OnReportName(chosen) : QString());
+    ReportForm->setText(GetReportName(*FDataBase, chosen));
     Button1->setEnabled(true);
     SaveCard();
 }

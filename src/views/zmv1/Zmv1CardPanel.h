@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CounterData.h"
 #include "storage/ReferenceLists.h"
 #include "storage/zmv1/Zmv1Info.h"
 
@@ -16,16 +17,19 @@ class QLineEdit;
 class QPushButton;
 class TCounterDB;
 
+// The report kind that prints a ZMV-1 card, in the form the card names.
+inline constexpr int kZmv1CardReport = 54;
+
 // The subscriber card of a ZMV-1 or ZMV-1 v2 meter: consumer, servicing
 // organisation, heat supplier and source, contract, metering unit, the
 // contracted loads and the report form its card reports print with. An
 // edited field is saved when the user leaves it; "Сохранить" saves at once.
-class TZmv1Card : public QWidget {
+class TZmv1CardPanel : public QWidget {
 public:
-    explicit TZmv1Card(QWidget *parent = nullptr);
+    explicit TZmv1CardPanel(QWidget *parent = nullptr);
 
     // Binds the card to a meter and shows its row (defaults without one).
-    void LoadCard(TCounterDB &db, qint64 cid);
+    void LoadCard(TCounterDB &db, const PCounterData &meter);
     // Writes the card, only while there is something unsaved.
     void SaveCard();
     void ApplyTexts();
@@ -33,11 +37,9 @@ public:
     // Picks a row of a reference list (OBSLORG, TEPLOORG, ISTOCHNIK) with its
     // dialog; none when the user chose nothing. Replaceable for tests.
     std::function<std::optional<TDatasData>(const QString &table, const QString &title, qint64 current)> OnPickReference;
-    // Picks a report form of the card family; answers the chosen ID (the
-    // current one when cancelled). None: the form cannot be changed here.
+    // Picks a report form of the card family with its dialog; answers the
+    // chosen ID (the current one when cancelled). Replaceable for tests.
     std::function<qint64(qint64 current)> OnPickReport;
-    // The name of a report form by its ID.
-    std::function<QString(qint64 id)> OnReportName;
 
     // The three reference pickers in order, and the report form's.
     void PickReference(int which);
@@ -61,7 +63,7 @@ private:
     TZmv1Info Card() const;
 
     TCounterDB *FDataBase = nullptr;
-    qint64 FCid = 0;
+    PCounterData FMeter;
     std::array<qint64, 3> FReferenceIds{};
     qint64 FReportId = 0;
     bool FLoading = false;
