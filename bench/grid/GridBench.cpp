@@ -11,6 +11,7 @@
 #include "storage/glt2/Glt2Tables.h"
 #include "storage/InterbaseDB.h"
 #include "support/BenchDatabase.h"
+#include "support/PeakMemory.h"
 #include "support/QtBenchMain.h"
 #include "views/glt2/Glt2Chart.h"
 #include "views/glt2/Glt2GridModel.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QFile>
 #include <QTableView>
 #include <QTabBar>
 
@@ -62,48 +62,25 @@ TInterbaseDB &GridDatabase()
     return db;
 }
 
-// A line of the process's status in kB: VmRSS (resident now) or VmHWM
-// (its peak).
-long StatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-long ResidentKb() { return StatusKb("VmRSS:"); }
-
-// The peak counts from now on.
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // Runs load from an empty grid (clear), then notes the memory its result
 // holds and the process's peak above its size before.
 template <typename TClear, typename TLoad>
 void MeasureLoad(benchmark::State &state, const TClear &clear, const TLoad &load)
 {
-    long rowsKb = 0, peakKb = 0;
+    double rowsMb = 0, peakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         clear();
         malloc_trim(0);   // what the rows before held goes back, so that it counts again
-        const long before = ResidentKb();
-        ResetPeak();
+        const double before = ResidentMemoryMb();
+        ResetPeakMemory();
         state.ResumeTiming();
         load();
-        rowsKb = ResidentKb() - before;
-        peakKb = StatusKb("VmHWM:") - before;
+        rowsMb = ResidentMemoryMb() - before;
+        peakMb = PeakMemoryMb() - before;
     }
-    state.counters["rows_MB"] = double(rowsKb) / 1024;
-    state.counters["peak_above_start_MB"] = double(peakKb) / 1024;
+    state.counters["rows_MB"] = rowsMb;
+    state.counters["peak_above_start_MB"] = peakMb;
 }
 
 // Meter 89, a GLT-2 v2 with every channel on, with kRows hourly archive rows.
