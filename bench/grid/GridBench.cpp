@@ -35,6 +35,15 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kChannels[] = {1, 2, 3, 5, 6, 8, 9, 19, 20, 21, 22, 23, 24, 25, 29, 32, 33, 34};
 
+// kRows rows of a table, row i of the values given with :i, by one
+// statement inside the engine.
+void FillRows(TInterbaseDB &db, const char *table, const QStringList &columns, const QStringList &values)
+{
+    db.UpdateIBQuery(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                                    "INSERT INTO %2 (%3) VALUES (%4); i = i + 1; END END")
+                         .arg(kRows).arg(QLatin1String(table), columns.join(", "), values.join(", ")));
+}
+
 // Meter 88 with kRows hourly rows, filled by one statement inside the engine.
 TInterbaseDB &GridDatabase()
 {
@@ -53,9 +62,7 @@ TInterbaseDB &GridDatabase()
             columns << name;
             values << (bit == 29 ? QStringLiteral("MOD(:i, 256)") : QStringLiteral(":i * %1.25").arg(bit));
         }
-        db.UpdateIBQuery(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
-                                        "INSERT INTO GLT2HOURSDATA (%2) VALUES (%3); i = i + 1; END END")
-                             .arg(kRows).arg(columns.join(", "), values.join(", ")));
+        FillRows(db, "GLT2HOURSDATA", columns, values);
         return true;
     }();
     (void)filled;
@@ -103,9 +110,7 @@ TInterbaseDB &V3GridDatabase()
             columns << QLatin1String(name);
             values << QStringLiteral(":i * %1").arg(columns.size());
         }
-        db.UpdateIBQuery(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
-                                        "INSERT INTO GLT2V3DATAHOUR (%2) VALUES (%3); i = i + 1; END END")
-                             .arg(kRows).arg(columns.join(", "), values.join(", ")));
+        FillRows(db, "GLT2V3DATAHOUR", columns, values);
         return true;
     }();
     (void)filled;

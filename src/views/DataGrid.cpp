@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 
 QTableView *NewDataGrid(QAbstractItemModel *model)
@@ -15,6 +16,14 @@ QTableView *NewDataGrid(QAbstractItemModel *model)
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->horizontalHeader()->setHighlightSections(false);
     return grid;
+}
+
+QPushButton *NewZoomButton(int step, const std::function<void(int step)> &zoom)
+{
+    auto *button = new QPushButton(step > 0 ? QStringLiteral("A+") : QStringLiteral("A−"));
+    button->setFixedWidth(36);
+    QObject::connect(button, &QPushButton::clicked, button, [zoom, step] { zoom(step); });
+    return button;
 }
 
 QVariant DataGridStyle(int role, int row)

@@ -134,6 +134,20 @@ TEST_F(Zmv1ViewTest, APickedOrganisationIsSavedAndACancelledPickKeepsIt)
     EXPECT_EQ(Value("SELECT TSO_NAME_ID FROM ZMV1INFO WHERE CID=7;"), "5");
 }
 
+TEST_F(Zmv1ViewTest, TheReportFormPickedIsNamedAndSaved)
+{
+    Bind();
+    const QString id = Value("SELECT FIRST 1 ID FROM REPORTS WHERE REPORTTYPE=2 ORDER BY ID;");
+    ASSERT_FALSE(id.isEmpty());
+    Card().OnPickReport = [&](qint64 current) {
+        EXPECT_EQ(current, 0);
+        return id.toLongLong();
+    };
+    Card().PickReport();
+    EXPECT_EQ(Card().ReportForm->text(), Value("SELECT FIRST 1 TRIM(NAME) FROM REPORTS WHERE REPORTTYPE=2 ORDER BY ID;"));
+    EXPECT_EQ(Value("SELECT REPORT_ID FROM ZMV1INFO WHERE CID=7;"), id);
+}
+
 TEST_F(Zmv1ViewTest, AMeterWithoutACardRowKeepsNone)
 {
     Bind(QStringLiteral("/dev/null"), false);

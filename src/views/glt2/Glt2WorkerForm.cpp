@@ -8,6 +8,7 @@
 #include "storage/CounterParams.h"
 #include "storage/CounterRows.h"
 #include "views/ColumnWidth.h"
+#include "views/DataGrid.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
 #include "views/PrintedForms.h"
@@ -88,12 +89,8 @@ QWidget *TGLT2WorkerForm::InformationStrip()
     Label3 = new QLabel;
     schemaInfo = new QLabel;
     eSystems = new QCheckBox;
-    Image1 = new QPushButton(QStringLiteral("A+"));
-    Image2 = new QPushButton(QStringLiteral("A−"));
-    for (QPushButton *button : {Image1, Image2})
-        button->setFixedWidth(36);
-    connect(Image1, &QPushButton::clicked, this, [this] { ChangeGridFont(+1); });
-    connect(Image2, &QPushButton::clicked, this, [this] { ChangeGridFont(-1); });
+    Image1 = NewZoomButton(+1, [this](int step) { ChangeGridFont(step); });
+    Image2 = NewZoomButton(-1, [this](int step) { ChangeGridFont(step); });
     connect(eSystems, &QCheckBox::toggled, this, &TGLT2WorkerForm::eSystemsClick);
 
     auto *strip = new QWidget;

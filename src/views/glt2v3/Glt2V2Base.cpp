@@ -58,12 +58,8 @@ QWidget *TGlt2V2Base::SystemStrip()
         connect(button, &QPushButton::clicked, this, [this, button] { SystemClicked(button); });
     }
     SystemOne->setChecked(true);
-    Image1 = new QPushButton(QStringLiteral("A+"));
-    Image2 = new QPushButton(QStringLiteral("A−"));
-    for (QPushButton *button : {Image1, Image2})
-        button->setFixedWidth(36);
-    connect(Image1, &QPushButton::clicked, this, [this] { ChangeGridFont(+1); });
-    connect(Image2, &QPushButton::clicked, this, [this] { ChangeGridFont(-1); });
+    Image1 = NewZoomButton(+1, [this](int step) { ChangeGridFont(step); });
+    Image2 = NewZoomButton(-1, [this](int step) { ChangeGridFont(step); });
 
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
