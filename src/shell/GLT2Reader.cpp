@@ -146,7 +146,7 @@ void TGLT2Reader::CreateActions()
     a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
 
     // Commands whose windows are not part of the program yet stay disabled.
-    for (QAction *later : {a.ExcelStartReport, a.ExcelFormEdit, a.FTPConfig})
+    for (QAction *later : {a.ExcelStartReport, a.FTPConfig})
         later->setEnabled(false);
     a.DelPer->setEnabled(false);   // until a meter is focused
 
@@ -154,6 +154,7 @@ void TGLT2Reader::CreateActions()
     connect(a.DelPer, &QAction::triggered, this, &TGLT2Reader::DelPer);
     connect(a.Password, &QAction::triggered, this, &TGLT2Reader::SetPassword);
     connect(a.ModemOpt, &QAction::triggered, this, &TGLT2Reader::ModemOpt);
+    connect(a.ExcelFormEdit, &QAction::triggered, this, &TGLT2Reader::ExcelFormEdit);
     connect(a.AboutProgramm, &QAction::triggered, this, &TGLT2Reader::AboutProgramm);
     const auto reference = [this](QAction *action, const char *table) {
         connect(action, &QAction::triggered, this,

@@ -81,6 +81,8 @@ public:
     void DelPer();
     void SetPassword();
     void ModemOpt();
+    // "Редактировать форму отчета": the register's template in the designer.
+    void ExcelFormEdit();
     void AboutProgramm();
     // The picker of a reference list (OBSLORG, TEPLOORG, ISTOCHNIK).
     void SelectReference(const QString &table, const QString &title);

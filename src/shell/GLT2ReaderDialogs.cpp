@@ -18,6 +18,7 @@
 #include "views/ReadingControl.h"
 #include "views/SelectData.h"
 #include "views/SetPass.h"
+#include "views/reports/TemplateDesign.h"
 
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -123,6 +124,16 @@ void TGLT2Reader::ModemOpt()
     TcModem dialog(*FDataBase, this);
     dialog.LoadList();
     dialog.exec();
+}
+
+void TGLT2Reader::ExcelFormEdit()
+{
+    if (!FDataBase)
+        return;
+    const QScopedValueRollback paused(FStopAutoReadTimer, true);
+    // The register's template is no family's: saving it under a new name
+    // records it in none.
+    DesignTemplate(QStringLiteral("reestr.fr3"), 0, *FDataBase, this);
 }
 
 void TGLT2Reader::SelectReference(const QString &table, const QString &title)
