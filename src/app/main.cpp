@@ -32,9 +32,10 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QStringLiteral("НИВАР УЧЁТ"), QString::fromUtf8(e.what()));
         return 1;
     }
+    const TProgramSettings settings = LoadProgramSettings();
     if (RunsWithoutDisplay())
-        Log().SetFile(std::make_unique<TLogFileSink>(LoadLogFolder()));
-    TGLT2Reader window(LoadDatabaseLogin());
+        Log().SetFile(std::make_unique<TLogFileSink>(settings.LogFolder));
+    TGLT2Reader window(settings);
     window.showMaximized();
     return app.exec();
 }

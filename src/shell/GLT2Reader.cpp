@@ -15,8 +15,7 @@
 #include "shell/OptionsWindow.h"
 #include "shell/QtTranslations.h"
 #include "shell/UnitChoice.h"
-#include "storage/InterbaseDB.h"
-#include "storage/SchemaUpgrade.h"
+#include "storage/DatabaseOpen.h"
 #include "storage/SettingsStore.h"
 #include "views/CounterForm.h"
 #include "views/SetPass.h"
@@ -41,6 +40,13 @@
 
 namespace {
 
+TProgramSettings WithLogin(const TDatabaseLogin &login)
+{
+    TProgramSettings settings;
+    settings.Login = login;
+    return settings;
+}
+
 QAction *NewAction(QObject *owner, QStyle::StandardPixmap icon)
 {
     return new QAction(qApp->style()->standardIcon(icon), QString(), owner);
@@ -49,6 +55,11 @@ QAction *NewAction(QObject *owner, QStyle::StandardPixmap icon)
 } // namespace
 
 TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
+    : TGLT2Reader(WithLogin(login), parent)
+{
+}
+
+TGLT2Reader::TGLT2Reader(const TProgramSettings &settings, QWidget *parent)
     : QMainWindow(parent), FTree(new THierarchyTree), FOptionTree(new TOptionTree), FTabs(new QTabWidget), FLogTree(new TLogListView),
       FClock(new QLabel), FStatusTimer(new QTimer(this)), FMinuteTimer(new QTimer(this)),
       FActions(std::make_unique<TMainActions>()), FLanguageMenu(new QMenu(this)), FLanguageButton(new QToolButton)
@@ -74,7 +85,7 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
     FMinuteTimer->start(1000);
 
     Log().Create(FLogTree);
-    StartUp(login);
+    StartUp(settings);
     ApplyTexts();
 }
 
@@ -90,11 +101,10 @@ TGLT2Reader::~TGLT2Reader()
     Log().Stop();
 }
 
-void TGLT2Reader::StartUp(const TDatabaseLogin &login)
+void TGLT2Reader::StartUp(const TProgramSettings &settings)
 {
     try {
-        FDataBase = std::make_unique<TInterbaseDB>(login);
-        RunSchemaUpgrade(*FDataBase);
+        FDataBase = OpenDatabase(settings.Login);
         LoadTree();
         LoadSettings(*FDataBase);
         Log().SetFullLog(Opt().FullLog);
@@ -105,6 +115,14 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
         FIntervalThread = std::make_unique<TIntervalTimer>(FDataBase.get());
         FIntervalThread->start();
         FIntervalTimer = FIntervalThread.get();
+        FCollector = settings.Collector;
+        if (!FCollector) {
+            // Another workstation of the same database reads the meters on
+            // schedule and serves the adapters; this one reads on request.
+            Log().Add(Tr("opNoCollector", QStringLiteral("Чтение по расписанию и сервер КЕЛД-030 работают на другом "
+                                                         "рабочем месте ([Collector] Enabled=0)")));
+            return;
+        }
         sServer = std::make_unique<TPushServer>(FDataBase.get());
         // An empty column means the default port, not whichever is free.
         if (sServer->Listen(Opt().KELDPort ? Opt().KELDPort : TOpt{}.KELDPort))

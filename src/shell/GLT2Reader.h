@@ -29,8 +29,10 @@ class TReadQueue;
 // failing step is logged, the later steps are skipped and the window opens.
 class TGLT2Reader : public QMainWindow {
 public:
-    // login names the database (by default from the settings file beside
-    // the executable).
+    // settings name the database (by default from the settings file of this
+    // computer) and whether this workstation runs the scheduled readings and
+    // the push server.
+    explicit TGLT2Reader(const TProgramSettings &settings, QWidget *parent = nullptr);
     explicit TGLT2Reader(const TDatabaseLogin &login, QWidget *parent = nullptr);
     ~TGLT2Reader() override;
 
@@ -69,6 +71,9 @@ public:
     // Set while a report, a data deletion or the all-meters workbook runs:
     // the minute clock hands nothing to the background reader meanwhile.
     bool FStopAutoReadTimer = false;
+    // Whether this workstation reads the meters on schedule and runs the
+    // push server ([Collector] Enabled of the settings file).
+    bool FCollector = true;
     // One beat of the minute clock at now: a new minute goes to the
     // background reader unless the clock is paused.
     void ClockTick(const QDateTime &now);
@@ -107,7 +112,7 @@ public:
     void LoadTree();
 
 private:
-    void StartUp(const TDatabaseLogin &login);
+    void StartUp(const TProgramSettings &settings);
     void CreateActions();
     void CreateLayout();
     void ApplyTexts();

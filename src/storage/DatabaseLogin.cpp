@@ -1,10 +1,73 @@
 #include "storage/DatabaseLogin.h"
 
 #include "core/AppPaths.h"
+#include "core/LanguageManager.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSettings>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+// "section/key" in lower case → value. A comment starts with ";" or "#" at
+// the start of a line or after a blank; a value in double quotes is taken
+// as it stands. Backslashes are kept, unlike QSettings, which would read
+// them as escapes.
+QHash<QString, QString> ReadIni(const QString &path)
+{
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    static const QRegularExpression comment(QStringLiteral("(^|\\s)[;#].*$"));
+    QString section;
+    for (const QString &raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString line = QString(raw).remove(comment).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        values.insert(section + u'/' + line.left(eq).trimmed().toLower(), value);
+    }
+    return values;
+}
+
+// A Windows path ("C:\…", "C:/…") names a host "C" to the Firebird client.
+bool WindowsPath(const QString &location)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return drive.match(location).hasMatch();
+}
+
+QString LocationRefusal(const QString &location, const QString &settingsFile)
+{
+    if (location.isEmpty())
+        return Tr("dbEmptyLocation", QStringLiteral("В файле настроек %1 пусто значение Location: укажите путь к "
+                                                    "базе данных или сервер Firebird в виде host:/путь"))
+            .arg(settingsFile);
+    if (WindowsPath(location))
+        return Tr("dbWindowsLocation", QStringLiteral("В файле настроек %1 Location=%2 — путь Windows: укажите путь "
+                                                      "этого компьютера (/home/…) или сервер Firebird в виде "
+                                                      "host:/путь или host/port:/путь"))
+            .arg(settingsFile, location);
+    return {};
+}
+
+bool Enabled(const QString &value)
+{
+    static const QStringList no{QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("no"),
+                                QStringLiteral("off")};
+    return !no.contains(value.toLower());
+}
+
+} // namespace
 
 bool TDatabaseLogin::IsLocal() const
 {
@@ -12,31 +75,32 @@ bool TDatabaseLogin::IsLocal() const
     return Location.startsWith(u'/') || !Location.contains(u':');
 }
 
+TProgramSettings LoadProgramSettings()
+{
+    return LoadProgramSettings(SettingsFilePath(), DataDir());
+}
+
+TProgramSettings LoadProgramSettings(const QString &settingsFile, const QString &dataDir)
+{
+    const QHash<QString, QString> ini = ReadIni(settingsFile);
+    const QDir base(dataDir);
+    TProgramSettings settings;
+    TDatabaseLogin &login = settings.Login;
+    const auto named = ini.constFind(QStringLiteral("database/location"));
+    login.CreateWhenMissing = named == ini.cend();
+    login.Location = login.CreateWhenMissing ? kDatabaseFileName : *named;
+    login.Refusal = LocationRefusal(login.Location, settingsFile);
+    login.User = ini.value(QStringLiteral("database/user"), login.User);
+    login.Password = ini.value(QStringLiteral("database/password"), login.Password);
+    if (login.Refusal.isEmpty() && login.IsLocal())
+        login.Location = base.absoluteFilePath(login.Location);
+    const QString folder = ini.value(QStringLiteral("log/folder"));
+    settings.LogFolder = base.absoluteFilePath(folder.isEmpty() ? QStringLiteral("log") : folder);
+    settings.Collector = Enabled(ini.value(QStringLiteral("collector/enabled")));
+    return settings;
+}
+
 TDatabaseLogin LoadDatabaseLogin()
 {
-    return LoadDatabaseLogin(AppFile(kSettingsFileName));
-}
-
-TDatabaseLogin LoadDatabaseLogin(const QString &settingsFile)
-{
-    TDatabaseLogin login;
-    const QSettings settings(settingsFile, QSettings::IniFormat);
-    login.Location = settings.value(QStringLiteral("Database/Location"), kDatabaseFileName).toString();
-    login.User = settings.value(QStringLiteral("Database/User"), login.User).toString();
-    login.Password = settings.value(QStringLiteral("Database/Password"), login.Password).toString();
-    if (login.IsLocal())
-        login.Location = QFileInfo(settingsFile).absoluteDir().absoluteFilePath(login.Location);
-    return login;
-}
-
-QString LoadLogFolder()
-{
-    return LoadLogFolder(AppFile(kSettingsFileName));
-}
-
-QString LoadLogFolder(const QString &settingsFile)
-{
-    const QSettings settings(settingsFile, QSettings::IniFormat);
-    const QString folder = settings.value(QStringLiteral("Log/Folder"), QStringLiteral("log")).toString();
-    return QFileInfo(settingsFile).absoluteDir().absoluteFilePath(folder);
+    return LoadProgramSettings().Login;
 }
