@@ -47,7 +47,7 @@ TOpt LoadOpt(const TCursor &q)
     opt.fTruncall = std::uint8_t(number("FTRUNC", opt.fTruncall, 0, 2, orClamp));
     opt.eTruncall = std::uint8_t(number("ETRUNC", opt.eTruncall, 0, 5, orClamp));
     opt.Lang = q.FieldByName("LANG").AsString();
-    opt.SortMode = std::uint8_t(number("SORTMODE", opt.SortMode, 1, 2));
+    opt.SortMode = std::uint8_t(number("SORTMODE", opt.SortMode, 0, 2));   // anything but 1: oldest first
     // 0 stands for the default port (start-up).
     opt.KELDPort = std::uint16_t(number("KELDPORT", opt.KELDPort, 0, std::numeric_limits<std::uint16_t>::max()));
     opt.FullLog = q.FieldByName("FULLLOG").AsSmallInt() == 1;
