@@ -113,10 +113,10 @@ void TGLT2Reader::StartUp(const TProgramSettings &settings)
         FOption->OnApplied = [this] { SettingsApplied(); };
         FOptionTree->FDataBase = FDataBase.get();
         FIntervalThread = std::make_unique<TIntervalTimer>(FDataBase.get());
+        FIntervalThread->FScheduled = settings.Collector;
         FIntervalThread->start();
         FIntervalTimer = FIntervalThread.get();
-        FCollector = settings.Collector;
-        if (!FCollector) {
+        if (!settings.Collector) {
             // Another workstation of the same database reads the meters on
             // schedule and serves the adapters; this one reads on request.
             Log().Add(Tr("opNoCollector", QStringLiteral("Чтение по расписанию и сервер КЕЛД-030 работают на другом "

@@ -71,9 +71,6 @@ public:
     // Set while a report, a data deletion or the all-meters workbook runs:
     // the minute clock hands nothing to the background reader meanwhile.
     bool FStopAutoReadTimer = false;
-    // Whether this workstation reads the meters on schedule and runs the
-    // push server ([Collector] Enabled of the settings file).
-    bool FCollector = true;
     // One beat of the minute clock at now: a new minute goes to the
     // background reader unless the clock is paused.
     void ClockTick(const QDateTime &now);

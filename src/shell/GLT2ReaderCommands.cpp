@@ -238,7 +238,7 @@ void TGLT2Reader::ClockTick(const QDateTime &now)
         return;
     // A minute that passes while the clock is paused is never handed over.
     FLastMinute = minute;
-    if (!FStopAutoReadTimer && FCollector)
+    if (!FStopAutoReadTimer)
         FIntervalTimer->AddTime(now.date().day(), now.time().hour(), minute);
 }
 
