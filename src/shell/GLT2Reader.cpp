@@ -104,7 +104,8 @@ TGLT2Reader::~TGLT2Reader()
 void TGLT2Reader::StartUp(const TProgramSettings &settings)
 {
     try {
-        FDataBase = OpenDatabase(settings.Login);
+        FLogin = settings.Login;
+        FDataBase = OpenDatabase(FLogin);
         LoadTree();
         LoadSettings(*FDataBase);
         Log().SetFullLog(Opt().FullLog);
@@ -160,6 +161,7 @@ void TGLT2Reader::CreateActions()
     a.ObslOrg = new QAction(this);
     a.TeploOrg = new QAction(this);
     a.Istochnik = new QAction(this);
+    a.Backup = NewAction(this, QStyle::SP_DriveHDIcon);
     a.ClearLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogResetButton), QString());
     a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
 
@@ -173,6 +175,7 @@ void TGLT2Reader::CreateActions()
     connect(a.Password, &QAction::triggered, this, &TGLT2Reader::SetPassword);
     connect(a.ModemOpt, &QAction::triggered, this, &TGLT2Reader::ModemOpt);
     connect(a.AboutProgramm, &QAction::triggered, this, &TGLT2Reader::AboutProgramm);
+    connect(a.Backup, &QAction::triggered, this, &TGLT2Reader::BackupCopy);
     const auto reference = [this](QAction *action, const char *table) {
         connect(action, &QAction::triggered, this,
                 [this, action, table] { SelectReference(QLatin1String(table), action->text()); });
@@ -210,7 +213,7 @@ void TGLT2Reader::CreateLayout()
         button->setPopupMode(QToolButton::MenuButtonPopup);
         bar->addWidget(button);
     };
-    addWithMenu(a.EditCounter, {a.ObslOrg, a.TeploOrg, a.Istochnik});
+    addWithMenu(a.EditCounter, {a.ObslOrg, a.TeploOrg, a.Istochnik, a.Backup});
     bar->addAction(a.DelPer);
     bar->addAction(a.StartReport);
     addWithMenu(a.ExcelStartReport, {a.ExcelFormEdit});
@@ -328,6 +331,7 @@ void TGLT2Reader::ApplyTexts()
     SetHint(a.ObslOrg, Tr("htObslOrg", QStringLiteral("Обслуживающие организации")));
     SetHint(a.TeploOrg, Tr("htTeploOrg", QStringLiteral("Теплоснабжающие организации")));
     SetHint(a.Istochnik, Tr("htIstochnik", QStringLiteral("Источники теплоснабжения")));
+    SetHint(a.Backup, Tr("htBackup", QStringLiteral("Резервная копия базы данных")));
     FLanguageButton->setToolTip(Tr("htLan", QStringLiteral("Установить язык интерфейса")));
     a.ClearLog->setToolTip(Tr("htClearLog", QStringLiteral("Очистить лог")));
     a.SaveLog->setToolTip(Tr("htSaveLog", QStringLiteral("Сохранить лог о сеансе работы")));

@@ -107,6 +107,9 @@ public:
     TAbstructCounterForm *OpenTab(const PCounterData &record);
     // Reloads the hierarchy from the database and sorts it.
     void LoadTree();
+    // A consistent copy of the database, made while the program works on,
+    // named by the date beside the database.
+    void BackupCopy();
 
 private:
     void StartUp(const TProgramSettings &settings);
@@ -142,6 +145,7 @@ private:
     int FLastMinute = -1;
 
     std::unique_ptr<TMainActions> FActions;
+    TDatabaseLogin FLogin;   // of the database opened at start-up
     QMenu *FLanguageMenu;
     QToolButton *FLanguageButton;
 };

@@ -9,6 +9,7 @@
 
 #include "ShellFixture.h"
 
+#include <QDir>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -440,6 +441,24 @@ TEST_F(MainWindowTest, AMissingDatabaseLeavesAnEmptyTreeAndMeterCommandsAskForAM
     EXPECT_EQ(FWindow->Tree()->Model()->rowCount(), 0);
     FWindow->ReadCounter();
     EXPECT_TRUE(Logged(QStringLiteral("Выберите прибор, пожалуйста.")));
+}
+
+} // namespace
+
+namespace {
+
+// The copy is made while the window has the database open, beside it.
+TEST_F(MainWindowTest, TheBackupCommandCopiesTheOpenDatabaseBesideIt)
+{
+    Open();
+    QAction *backup = nullptr;
+    for (QAction *action : FWindow->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Резервная копия базы данных"))
+            backup = action;
+    ASSERT_NE(backup, nullptr);
+    backup->trigger();
+    EXPECT_TRUE(Logged(QStringLiteral("Резервная копия базы данных готова: ") + FFile.Path() + u'.'));
+    EXPECT_EQ(QDir(FFile.Dir()).entryList({QStringLiteral("HMETER.HDB.*.fbk")}, QDir::Files).size(), 1);
 }
 
 } // namespace
