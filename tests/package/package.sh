@@ -48,6 +48,10 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 
 "${apt[@]}" install "$deb" >/dev/null
+if command -v systemd-analyze >/dev/null; then
+  systemd-analyze verify /usr/lib/systemd/system/nivar-uchet-collector.service ||
+    fail "the collector's unit does not verify"
+fi
 
 # The installed program, started by a user without a display.
 home="$work/home"
