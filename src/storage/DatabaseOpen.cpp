@@ -64,6 +64,12 @@ void CopyFile(const QString &from, const QString &to)
                                  .arg(to, target.errorString()));
 }
 
+// "HMETER.HDB.009.bak" for the file "HMETER.HDB" at version "009".
+QString UpgradeCopyPath(const QString &file, const QString &version)
+{
+    return file + u'.' + version + QStringLiteral(".bak");
+}
+
 // The copy before the first upgrade step; the database must be detached.
 QString MakeUpgradeCopy(const TDatabaseLogin &login, const QString &version)
 {
@@ -91,32 +97,27 @@ QString RestoreAdvice(const TDatabaseLogin &login, const QString &copy)
         .arg(EnginePath(login), copy);
 }
 
-// Runs the upgrade with a copy at hand; an error is logged and answered by
-// the advice how to restore the copy.
+// Runs the upgrade with a copy at hand; an error of the upgrade is logged
+// and answered by the advice how to restore the copy. A file that does not
+// open (another program has it) is no failed upgrade: its error stands.
 std::unique_ptr<TInterbaseDB> UpgradeWithCopy(const TDatabaseLogin &login, const QString &copy)
 {
+    auto db = std::make_unique<TInterbaseDB>(login);
     try {
-        {
-            TInterbaseDB db(login);
-            RunSchemaUpgrade(db);
-        }
+        RunSchemaUpgrade(*db);
         // Reopened: the upgraded file is known to open before the copy goes.
-        auto db = std::make_unique<TInterbaseDB>(login);
-        if (login.IsLocal() && QFile::remove(copy))
-            Log().Add(Tr("dbUpgradeCopyRemoved", QStringLiteral("Обновление завершено, копия %1 удалена")).arg(copy));
-        return db;
+        db.reset();
+        db = std::make_unique<TInterbaseDB>(login);
     } catch (const EDatabaseError &e) {
         Log().Add(e.Message());
         throw EDatabaseError(RestoreAdvice(login, copy));
     }
+    if (login.IsLocal() && QFile::remove(copy))
+        Log().Add(Tr("dbUpgradeCopyRemoved", QStringLiteral("Обновление завершено, копия %1 удалена")).arg(copy));
+    return db;
 }
 
 } // namespace
-
-QString UpgradeCopyPath(const QString &file, const QString &version)
-{
-    return file + u'.' + version + QStringLiteral(".bak");
-}
 
 std::unique_ptr<TInterbaseDB> OpenDatabase(const TDatabaseLogin &login)
 {

@@ -19,6 +19,3 @@
 //
 // Throws EDatabaseError (the restoring advice when an upgrade failed).
 std::unique_ptr<TInterbaseDB> OpenDatabase(const TDatabaseLogin &login);
-
-// "HMETER.HDB.009.bak" for the file "HMETER.HDB" at version "009".
-QString UpgradeCopyPath(const QString &file, const QString &version);
