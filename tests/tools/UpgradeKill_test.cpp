@@ -5,6 +5,7 @@
 #include "support/TestWait.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,19 @@ QString Version(const QString &file)
     login.Location = file;
     TInterbaseDB db(login);
     return SchemaVersion(db);
+}
+
+// The errors gfix -v -full finds in the file's structure. Its warnings are
+// allowed: pages a killed process had taken but not yet used (orphans) are
+// lost space, not lost or broken data.
+QStringList ValidationErrors(const QString &file)
+{
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("gfix"), {"-v", "-full", "-user", "SYSDBA", file});
+    if (!gfix.waitForFinished(60000) || gfix.exitCode() != 0)
+        return {QStringLiteral("gfix failed: ") + QString::fromUtf8(gfix.readAll())};
+    return QString::fromUtf8(gfix.readAll()).split(u'\n').filter(QRegularExpression(QStringLiteral("error.*:")));
 }
 
 void Stop(QProcess &program)
@@ -69,6 +83,7 @@ TEST(Program, AnUpgradeKilledMidwayCompletesOrSaysHowToRestore)
         const QString copyPath = copy.Path("HMETER.HDB.009.bak");
         if (LogFrom(copy, offset).contains(started)) {
             EXPECT_EQ(Version(copy.Path("HMETER.HDB")), kSchemaVersion) << step;
+            EXPECT_EQ(ValidationErrors(copy.Path("HMETER.HDB")), QStringList()) << step;
             EXPECT_FALSE(QFile::exists(copyPath)) << step;
         } else {
             EXPECT_TRUE(LogFrom(copy, offset).contains(copyPath)) << step;
