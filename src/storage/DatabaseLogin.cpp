@@ -10,31 +10,41 @@
 
 namespace {
 
-// "section/key" in lower case → value. A comment starts with ";" or "#" at
-// the start of a line or after a blank; a value in double quotes is taken
-// as it stands. Backslashes are kept, unlike QSettings, which would read
-// them as escapes.
+// A value as written: in double quotes it is taken as it stands (a
+// password may hold ";" or "#"); otherwise up to a comment (";" or "#"
+// after a blank).
+QString IniValue(const QString &written)
+{
+    if (written.startsWith(u'"')) {
+        const qsizetype end = written.indexOf(u'"', 1);
+        if (end > 0)
+            return written.mid(1, end - 1);
+    }
+    static const QRegularExpression comment(QStringLiteral("\\s[;#].*$"));
+    return QString(written).remove(comment).trimmed();
+}
+
+// "section/key" in lower case → value. Lines starting with ";" or "#" are
+// comments. Backslashes are kept, unlike QSettings, which would read them
+// as escapes.
 QHash<QString, QString> ReadIni(const QString &path)
 {
     QHash<QString, QString> values;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return values;
-    static const QRegularExpression comment(QStringLiteral("(^|\\s)[;#].*$"));
     QString section;
     for (const QString &raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const QString line = QString(raw).remove(comment).trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.mid(1, line.size() - 2).trimmed().toLower();
+        const QString line = raw.trimmed();
+        if (line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (line.startsWith(u'[') && line.contains(u']') && (eq < 0 || eq > line.indexOf(u']'))) {
+            section = line.mid(1, line.indexOf(u']') - 1).trimmed().toLower();
             continue;
         }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-            value = value.mid(1, value.size() - 2);
-        values.insert(section + u'/' + line.left(eq).trimmed().toLower(), value);
+        if (eq > 0)
+            values.insert(section + u'/' + line.left(eq).trimmed().toLower(), IniValue(line.mid(eq + 1).trimmed()));
     }
     return values;
 }

@@ -76,6 +76,19 @@ TEST_F(SettingsFile, AnEmptyOrWindowsLocationIsRefusedWithAMessage)
     }
 }
 
+TEST_F(SettingsFile, AQuotedPasswordKeepsWhatLooksLikeAComment)
+{
+    const struct {
+        const char *text, *password;
+    } cases[] = {
+        {"[Database]\nPassword=\"se;cr #et\" ; the comment\n", "se;cr #et"},
+        {"[Database]\nPassword=se;cr#et ; the comment\n", "se;cr#et"},
+        {"[Database] ; the section\n# Password=old\nPassword=new\n", "new"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Load(c.text).Login.Password, QString::fromUtf8(c.password)) << c.text;
+}
+
 TEST_F(SettingsFile, LogFolderAndCollector)
 {
     const TProgramSettings defaults = Load("");
