@@ -13,14 +13,6 @@
 
 namespace {
 
-QString Version(const QString &file)
-{
-    TDatabaseLogin login;
-    login.Location = file;
-    TInterbaseDB db(login);
-    return SchemaVersion(db);
-}
-
 QStringList FilesBeside(const QString &file)
 {
     return QFileInfo(file).dir().entryList(QDir::Files, QDir::Name);
@@ -68,7 +60,7 @@ TEST(OpenDatabase, AFailedUpgradeKeepsTheCopyAndSaysHowToRestoreIt)
         EXPECT_TRUE(log.Contains(QStringLiteral("ZMV1INFO"))) << "the server's own error comes first";
         EXPECT_EQ(log.Contains(QStringLiteral("не было завершено")), start > 0);
         EXPECT_EQ(FilesBeside(file.Path()), (QStringList{"HMETER.HDB", "HMETER.HDB.019.bak"}));
-        EXPECT_EQ(Version(copy), "019");
+        EXPECT_EQ(FileSchemaVersion(copy), "019");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "storage/InterbaseDB.h"
 #include "storage/SchemaUpgrade.h"
+#include "support/TestDatabase.h"
 #include "support/TestWait.h"
 
 #include <QDate>
@@ -24,14 +25,6 @@ QString LogFrom(const ProgramCopy &copy, qint64 offset = 0)
 }
 
 qint64 LogSize(const ProgramCopy &copy) { return LogFrom(copy).toUtf8().size(); }
-
-QString Version(const QString &file)
-{
-    TDatabaseLogin login;
-    login.Location = file;
-    TInterbaseDB db(login);
-    return SchemaVersion(db);
-}
 
 // The errors gfix -v -full finds in the file's structure. Its warnings are
 // allowed: pages a killed process had taken but not yet used (orphans) are
@@ -82,12 +75,12 @@ TEST(Program, AnUpgradeKilledMidwayCompletesOrSaysHowToRestore)
         Stop(second);
         const QString copyPath = copy.Path("HMETER.HDB.009.bak");
         if (LogFrom(copy, offset).contains(started)) {
-            EXPECT_EQ(Version(copy.Path("HMETER.HDB")), kSchemaVersion) << step;
+            EXPECT_EQ(FileSchemaVersion(copy.Path("HMETER.HDB")), kSchemaVersion) << step;
             EXPECT_EQ(ValidationErrors(copy.Path("HMETER.HDB")), QStringList()) << step;
             EXPECT_FALSE(QFile::exists(copyPath)) << step;
         } else {
             EXPECT_TRUE(LogFrom(copy, offset).contains(copyPath)) << step;
-            EXPECT_EQ(Version(copyPath), "009") << step;
+            EXPECT_EQ(FileSchemaVersion(copyPath), "009") << step;
         }
     }
 }
