@@ -200,11 +200,15 @@ protected:
     bool IsIPLine() const;
     std::uint8_t Address() const;
 
+    // The exchange with the device once the line is up: the protocol
+    // detection, the three steps and the switch back. A protocol with a
+    // reading cycle of its own (no detection) replaces it.
+    virtual void ReadConnected();
+
 private:
     // Dials on modem lines and writes why a dial failed; true when the
     // device exchange may start.
     bool Dialled();
-    void ReadConnected();
     void ReadSteps();
     void SwitchBack(int protocol);
     bool SwitchAttempt(int current, int target);
