@@ -6,6 +6,7 @@
 #include "services/rdx14/Rdx14Defaults.h"
 #include "storage/BigData.h"
 #include "storage/CounterDB.h"
+#include "storage/Cursor.h"
 
 #include "SimProcess.h"
 #include "support/CounterRun.h"
@@ -89,9 +90,13 @@ TEST_F(Rdx14StoreTest, ARecordIsStoredOnceInTheControllersOwnChannels)
     EXPECT_TRUE(StoreRdx14Record(r, 2, *FMeter, list, codes, Db()));
     EXPECT_TRUE(StoreRdx14Record(r, 2, *FMeter, list, codes, Db()));
     EXPECT_EQ(Rows("GLT2DAYSDATA"), 1);
-    EXPECT_EQ(FFile.Value("SELECT T1 || ' ' || T2 || ' ' || V2 || ' ' || COALESCE(T3, 'none') FROM GLT2DAYSDATA"),
-              "-7.0 4550.0 -32767.0 none")
-        << "raw values, as the controller sent them";
+    {
+        TSelect q(Db(), "SELECT T1, T2, V2, T3 FROM GLT2DAYSDATA");
+        EXPECT_EQ(std::tuple(q->Fields(0).AsDouble(), q->Fields(1).AsDouble(), q->Fields(2).AsDouble()),
+                  std::tuple(-7.0, 4550.0, -32767.0))
+            << "raw values, as the controller sent them";
+        EXPECT_TRUE(q->Fields(3).IsNull());
+    }
     EXPECT_EQ(FieldRows(2), (QStringList{"DT:0:1:70:1:109", "T1:1:2:70:1:103", "T2:2:3:70:1:89", "V2:64:8:70:1:89"}));
     EXPECT_EQ(FMeter->number, "0") << "an archive record tells no identity";
 
