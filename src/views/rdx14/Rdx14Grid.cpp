@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QTableView>
+#include <QDateTimeAxis>
 #include <QValueAxis>
 
 #include <cmath>
@@ -51,14 +52,15 @@ void Trdx14Form::LoadGridData()
 
 QChart *Trdx14Form::Chart() const { return chTree->chart(); }
 
-// A line per shown value column, the newest reading at the right.
+// A line per shown value column over the readings' dates.
 void Trdx14Form::BuildChart()
 {
     auto *chart = new QChart;
     chart->setTitle(FData->name);
     const QList<TLineStyle> styles = LoadLineStyles(*FDataBase);
     const std::vector<TRdx14Row> &rows = FModel->Rows();
-    auto *x = new QValueAxis;
+    auto *x = new QDateTimeAxis;
+    x->setFormat(QStringLiteral("dd.MM.yy HH:mm"));
     auto *y = new QValueAxis;
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -76,7 +78,7 @@ void Trdx14Form::BuildChart()
             if (std::isnan(raw) || FModel->CellText(int(r), c) == QLatin1String("--"))
                 continue;
             const double v = Rdx14Value(raw, f.FRazr);
-            series->append(double(rows.size() - r), v);
+            series->append(double(rows[r].DT.toMSecsSinceEpoch()), v);
             low = std::min(low, v);
             high = std::max(high, v);
         }
@@ -84,8 +86,8 @@ void Trdx14Form::BuildChart()
         series->attachAxis(x);
         series->attachAxis(y);
     }
-    x->setRange(0, double(rows.size()) + 1);
-    x->setLabelFormat(QStringLiteral("%d"));
+    if (!rows.empty())
+        x->setRange(rows.back().DT, rows.front().DT);
     y->setRange(std::floor(low) - 1, std::ceil(high) + 1);
     QChart *old = chTree->chart();
     chTree->setChart(chart);
