@@ -173,6 +173,10 @@ protected:
     void WalkComplete();
     void WalkDelivered(const QDateTime &date);
     void EndWalk(int tableKind);
+    // A record of table kind tableType was handed to the receiver: counted
+    // against the record limits, noted by the walk, and logged as what
+    // ("Обработаны дневные данные за"), its date and the meter.
+    void Delivered(int tableType, const QDateTime &date, const QString &what);
     // From here on the cycle switches the meter back and hangs up: a Stop no
     // longer cuts these waits short.
     void BeginCleanup();

@@ -190,14 +190,7 @@ void TGlt2::Deliver(const TGLT2RealRec &record)
 {
     stopReadCounter = 0;
     Synchronize([this, &record] { OnAddData(record, listP, FTableType, FTypes); });
-    Log().Add(DeliveredText(FTableType) + u' ' + DateToSQL(record.DandT) + QStringLiteral(" по прибору \"")
-              + MeterTag());
-    if (FTableType == tkDays)
-        ++FDayCounter;
-    else if (FTableType == tkHours)
-        ++FHourCounter;
-    if (FTableType != tkReal)
-        WalkDelivered(record.DandT);
+    Delivered(FTableType, record.DandT, DeliveredText(FTableType));
 }
 
 void TGlt2::PacketError(const TGLT2RealRec &record)

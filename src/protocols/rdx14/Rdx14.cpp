@@ -286,12 +286,5 @@ bool TRDX14::ArchiveGoesOn(const TRDX14Rec &record)
 void TRDX14::Deliver(const TRDX14Rec &record, const TRdx14Codes &codes)
 {
     Synchronize([this, &record, &codes] { OnAddData(record, listP, FTableType, codes); });
-    Log().Add(DeliveredText(FTableType) + u' ' + DateToSQL(record.DandT) + QStringLiteral(" по прибору \"")
-              + MeterTag());
-    if (FTableType == tkDays)
-        ++FDayCounter;
-    else if (FTableType == tkHours)
-        ++FHourCounter;
-    if (FTableType != tkReal)
-        WalkDelivered(record.DandT);
+    Delivered(FTableType, record.DandT, DeliveredText(FTableType));
 }

@@ -154,7 +154,9 @@ bool DecodeRdx14Config(const QByteArray &block, TRDX14ConfigData &config)
 
 QDateTime Rdx14ConfigTime(double days)
 {
-    if (days == 0 || !std::isfinite(days))
+    // A stored block is outside input: a date beyond any calendar is none.
+    constexpr double kLimitDays = 3e6;
+    if (days == 0 || !std::isfinite(days) || std::abs(days) > kLimitDays)
         return {};
     const qint64 ms = std::llround((days - kUnixEpochDays) * kMsPerDay);
     return WallTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));

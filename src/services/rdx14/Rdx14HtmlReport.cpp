@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "protocols/rdx14/Rdx14Record.h"
+#include "services/FieldsInfo.h"
 #include "services/HtmlCells.h"
 #include "services/rdx14/Rdx14Rows.h"
 #include "storage/CounterDB.h"
@@ -45,7 +46,7 @@ QStringList Grid(const TRdx14HtmlPage &page)
 QStringList Summary(const TRdx14HtmlPage &page, TCounterDB &db)
 {
     TFieldInfoCollection fields;
-    LoadRdx14Fields(db, page.CID, 1, fields);
+    LoadStoredFieldsInfo(db, page.CID, 1, fields);
     QString header = QString::fromLatin1(kHtmlHeaderRow);
     QString numbers = QStringLiteral("<tr>");
     for (int c = 0; c < fields.Count(); ++c) {

@@ -4,34 +4,15 @@
 #include "core/LanguageManager.h"
 #include "core/NumberText.h"
 #include "core/Units.h"
+#include "services/glt2/Glt2GridRows.h"
 #include "protocols/rdx14/Rdx14Record.h"
 #include "storage/CounterDB.h"
-#include "storage/glt2/Glt2Tables.h"
-
-namespace {
-
-constexpr int kHotWater = 2;
-
-std::pair<QString, QVariantList> Statement(std::int64_t cid, int kind, const std::optional<TGridPeriod> &period)
-{
-    const QString t = Glt2TableName(kind);
-    QString sql = QStringLiteral("SELECT DT, T1, T2, T3, T4, T5, V1, V2 FROM %1 where %1.CID=?").arg(t);
-    QVariantList values{qlonglong(cid)};
-    if (period) {
-        sql += QStringLiteral(" and %1.DT>=? and %1.DT<=?").arg(t);
-        values << WallTime(period->From) << WallTime(period->To);
-    }
-    const QString order = t == QLatin1String("GLT2REALDATA") ? QStringLiteral("NPP") : QStringLiteral("DT");
-    return {sql + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order), values};
-}
-
-} // namespace
 
 std::vector<TRdx14Row> LoadRdx14Rows(TCounterDB &db, std::int64_t cid, int kind,
                                      const std::optional<TGridPeriod> &period)
 {
     std::vector<TRdx14Row> rows;
-    const auto [sql, values] = Statement(cid, kind, period);
+    const auto [sql, values] = StoredRowsStatement(QStringLiteral("DT, T1, T2, T3, T4, T5, V1, V2"), cid, kind, period);
     TSelect q(db, sql, values);
     for (; !q->Eof(); q->Next()) {
         TRdx14Row &row = rows.emplace_back();
@@ -41,25 +22,6 @@ std::vector<TRdx14Row> LoadRdx14Rows(TCounterDB &db, std::int64_t cid, int kind,
                 row.values[std::size_t(i)] = q->Fields(i + 1).AsDouble();
     }
     return rows;
-}
-
-void LoadRdx14Fields(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields)
-{
-    if (fields.Count() > 0)
-        return;
-    TSelect q(db, QStringLiteral("SELECT FIELDINFO.FTYPE, FIELDINFO.NAME, FIELDINFO.NUM, FIELDINFO.WIDTH, "
-                                 "FIELDINFO.VISIBLE, FIELDINFO.RAZR FROM FIELDINFO WHERE FIELDINFO.CID=? and "
-                                 "FIELDINFO.TABLETYPE=? ORDER BY FIELDINFO.NUM;"),
-              {qlonglong(cid), kind});
-    for (; !q->Eof(); q->Next()) {
-        TFieldInfo &f = fields.Add();
-        f.fType = q->Fields(0).AsInt64();
-        f.FName = q->Fields(1).AsTrimmed();
-        f.FNum = std::uint8_t(q->Fields(2).AsInteger());
-        f.FWidth = q->Fields(3).AsInteger();
-        f.FVisible = std::uint8_t(q->Fields(4).AsInteger());
-        f.FRazr = std::uint8_t(q->Fields(5).AsInteger());
-    }
 }
 
 double Rdx14Value(double raw, std::uint8_t code) { return raw / GetCoef(code, true, 0); }
@@ -77,6 +39,7 @@ QString Rdx14CellText(double raw, std::uint8_t code)
 QString Rdx14ColumnCaption(std::int64_t mask, std::uint8_t code, const TRDX14ConfigData &work)
 {
     // The first letter is the Latin T; "c" in "Tc1" is Latin, the rest Cyrillic.
+    constexpr int kHotWater = 2;
     const bool hotWater1 = work.K[0].fKontur == kHotWater, hotWater2 = work.K[1].fKontur == kHotWater;
     switch (Rdx14ChannelEntry(mask)) {
     case 1: return QStringLiteral("Tн") + GetUnitText(code);

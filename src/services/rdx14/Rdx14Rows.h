@@ -28,10 +28,6 @@ struct TRdx14Row {
 std::vector<TRdx14Row> LoadRdx14Rows(TCounterDB &db, std::int64_t cid, int kind,
                                      const std::optional<TGridPeriod> &period);
 
-// The column descriptions of a table kind as stored: the RDX-14 has no
-// computed columns.
-void LoadRdx14Fields(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields);
-
 // A raw value in the unit of its code (hundredths of a degree for 89, 93
 // and 101, the value itself for the whole degrees).
 double Rdx14Value(double raw, std::uint8_t code);

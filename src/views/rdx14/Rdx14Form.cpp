@@ -7,6 +7,7 @@
 #include "services/FieldsInfo.h"
 #include "services/rdx14/Rdx14Rows.h"
 #include "services/rdx14/Rdx14Store.h"
+#include "views/GridFont.h"
 #include "views/PeriodBox.h"
 #include "views/ReadingControl.h"
 #include "views/SetPass.h"
@@ -95,8 +96,8 @@ QWidget *Trdx14Form::DataArea()
     Image2 = new QPushButton(QStringLiteral("A−"));
     for (QPushButton *button : {Image1, Image2})
         button->setFixedWidth(36);
-    connect(Image1, &QPushButton::clicked, this, [this] { ChangeGridFont(+1); });
-    connect(Image2, &QPushButton::clicked, this, [this] { ChangeGridFont(-1); });
+    connect(Image1, &QPushButton::clicked, this, [this] { StepGridFont(*cTree, +1); });
+    connect(Image2, &QPushButton::clicked, this, [this] { StepGridFont(*cTree, -1); });
 
     FModel = new TRdx14GridModel(this);
     cTree = new QTableView;
@@ -154,7 +155,7 @@ void Trdx14Form::FirstBuildTree()
     if (!FData || !FDataBase)
         return;
     for (int kind = tkReal; kind <= tkHours; ++kind)
-        LoadRdx14Fields(*FDataBase, FData->ID, kind, FFields[kind - 1]);
+        LoadStoredFieldsInfo(*FDataBase, FData->ID, kind, FFields[kind - 1]);
     SetTable(tkReal);
     if (GroupBox1->Checked())
         LoadGridData();
@@ -235,16 +236,4 @@ void Trdx14Form::DelData(const QDateTime &delDate)
 {
     TAbstructCounterForm::DelData(delDate);
     LoadGridData();
-}
-
-void Trdx14Form::ChangeGridFont(int step)
-{
-    QFont font = cTree->font();
-    const int size = font.pointSize();
-    if ((step > 0 && size > 15) || (step < 0 && size < 7))
-        return;
-    font.setPointSize(size + step);
-    cTree->setFont(font);
-    cTree->horizontalHeader()->setFont(font);
-    cTree->horizontalHeader()->setMinimumHeight(cTree->horizontalHeader()->minimumHeight() + step);
 }

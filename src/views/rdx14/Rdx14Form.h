@@ -64,7 +64,6 @@ private:
     void ReadingEnded(TAbstructCounter &reader);
     void LoadSettings();
     void BuildChart();
-    void ChangeGridFont(int step);
 
     TReadingControl *FReading;
     quint16 FTType = 1;

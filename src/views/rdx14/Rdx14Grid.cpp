@@ -2,6 +2,7 @@
 #include "views/rdx14/Rdx14Form.h"
 
 #include "protocols/rdx14/Rdx14Record.h"
+#include "services/FieldsInfo.h"
 #include "services/rdx14/Rdx14Rows.h"
 #include "storage/LineStyles.h"
 #include "views/PeriodBox.h"
@@ -39,7 +40,7 @@ void Trdx14Form::LoadGridData()
     if (!FData || !FDataBase)
         return;
     TFieldInfoCollection &fields = FFields[FTType - 1];
-    LoadRdx14Fields(*FDataBase, FData->ID, FTType, fields);
+    LoadStoredFieldsInfo(*FDataBase, FData->ID, FTType, fields);
     QList<TFieldInfo> columns(fields.begin(), fields.end());
     FModel->Reset(LoadRdx14Rows(*FDataBase, FData->ID, FTType, GroupBox1->Period()), columns, FWorkConfig);
     const QSignalBlocker quiet(cTree->horizontalHeader());   // widths set here are not the user's
