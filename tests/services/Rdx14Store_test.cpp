@@ -52,6 +52,7 @@ protected:
             rdx.wConfData = std::uint8_t(task);
             LoadRdx14Settings(Db(), *FMeter, rdx.FConfigData);
             rdx.FWorkConfig = work;
+            rdx.FmaxTimeOut = 1000;   // the simulator answers at once, or never
         };
         std::unique_ptr<TAbstructCounter> reader = PrepareReader(TReaderKind::Rdx14, FMeter, Db(), std::move(hooks));
         return reader && RunToEnd<TAbstructCounter>(reader.release(), [](TAbstructCounter &) {});
@@ -141,6 +142,20 @@ TEST_F(Rdx14StoreTest, AWriteKeepsWhatTheControllerAnsweredWith)
     TRDX14ConfigData stored;
     ASSERT_TRUE(LoadRdx14Settings(Db(), *FMeter, stored));
     EXPECT_EQ(std::tuple(stored.K[0].rReg, stored.K[0].kp), std::tuple(1, 40));
+}
+
+TEST_F(Rdx14StoreTest, AWriteCutShortKeepsTheBlockLastReadBack)
+{
+    // The controller takes the write, then falls silent: nothing is read back.
+    TSimProcess sim({"--model", "rdx14", "--fault", "silence,after=2"});
+    ASSERT_TRUE(sim.Running());
+    TRDX14ConfigData work = Rdx14DefaultConfig();
+    work.K[0].fKontur = 1;
+    ASSERT_TRUE(Read(sim.Line(), 1, work));
+    TRDX14ConfigData stored;
+    ASSERT_TRUE(LoadRdx14Settings(Db(), *FMeter, stored));
+    EXPECT_EQ(stored, Rdx14DefaultConfig());
+    EXPECT_TRUE(FLog.Contains("Запись настроек не подтверждена"));
 }
 
 } // namespace
