@@ -72,6 +72,8 @@ template <class... T>
 struct TOverload : T... {
     using T::operator()...;
 };
+template <class... T>
+TOverload(T...) -> TOverload<T...>;
 
 double ReadDouble(const QByteArray &block, int offset)
 {
