@@ -1,9 +1,11 @@
 #include "services/rdx14/Rdx14Store.h"
 
 #include "core/DateText.h"
+#include "core/NumberText.h"
 #include "protocols/rdx14/Rdx14.h"
 #include "services/ReaderSetup.h"
 #include "services/rdx14/Rdx14Defaults.h"
+#include "services/rdx14/Rdx14HtmlReport.h"
 #include "storage/BigData.h"
 #include "storage/CounterDB.h"
 #include "storage/Cursor.h"
@@ -156,6 +158,32 @@ TEST_F(Rdx14StoreTest, AWriteCutShortKeepsTheBlockLastReadBack)
     ASSERT_TRUE(LoadRdx14Settings(Db(), *FMeter, stored));
     EXPECT_EQ(stored, Rdx14DefaultConfig());
     EXPECT_TRUE(FLog.Contains("Запись настроек не подтверждена"));
+}
+
+TEST_F(Rdx14StoreTest, TheHtmlPageListsTheGridAndTheNewestCurrentValues)
+{
+    TRDX14Rec r;
+    r.DandT = WallTime(QDateTime::fromString("02.03.2024 10:15", "dd.MM.yyyy HH:mm"));
+    r.Number = QStringLiteral("0014012345");
+    r.T1 = -32767;
+    r.T2 = 4550;
+    ASSERT_TRUE(StoreRdx14Record(r, 1, *FMeter, 1 | 2, {0x6D, 0x65, 0x59}, Db()));
+    TRdx14HtmlPage page;
+    page.Name = QStringLiteral("ЦТП <4>");
+    page.CID = kMeter;
+    page.Captions = {"ДАТА", "Tн, C"};
+    page.Positions = {1, 2};
+    page.Rows = {{"02.03.2024 10:15:00", "--"}};
+    const QStringList lines = Rdx14HtmlLines(page, Db());
+    EXPECT_TRUE(lines.contains("Отчет по прибору ЦТП &lt;4&gt;"));
+    EXPECT_FALSE(lines.join(u'\n').contains("Список данных за период")) << "no filter, no period line";
+    EXPECT_TRUE(lines.contains("<tr><td class=\"noborder\">02.03.2024 10:15:00</td><td class=\"noborder\">--</td></tr>"));
+    const int summary = int(lines.indexOf("<div class=\"info\">Накопленные данные</div>"));
+    ASSERT_GT(summary, 0);
+    EXPECT_TRUE(lines[summary + 2].contains(">Tc1, C</td>"));
+    EXPECT_EQ(lines[summary + 4], "<tr><td class=\"noborder\">02.03.2024 10:15:00</td><td class=\"noborder\">--</td>"
+                                  "<td class=\"noborder\">" + FormatF(45.5) + "</td></tr>");
+    EXPECT_EQ(lines.last(), "</html>");
 }
 
 } // namespace
