@@ -7,6 +7,7 @@
 #include "services/FieldsInfo.h"
 #include "services/rdx14/Rdx14Rows.h"
 #include "services/rdx14/Rdx14Store.h"
+#include "views/CbVisibles.h"
 #include "views/GridFont.h"
 #include "views/PeriodBox.h"
 #include "views/ReadingControl.h"
@@ -112,6 +113,7 @@ QWidget *Trdx14Form::DataArea()
             }
         }
     });
+    connect(cTree->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { ChangeVisibility(); });
     chTree = new QChartView;
     chTree->setRenderHint(QPainter::Antialiasing);
 
@@ -230,6 +232,20 @@ void Trdx14Form::ReadingEnded(TAbstructCounter &reader)
     LoadGridData();
     if (OnDataChanged)
         OnDataChanged();
+}
+
+void Trdx14Form::ChangeVisibility()
+{
+    TFieldInfoCollection &fields = FFields[FTType - 1];
+    if (!FData || fields.Count() == 0)
+        return;
+    TcbVisibles dialog(this);
+    dialog.FTType = FTType;
+    dialog.CaptionOf = [this](const TFieldInfo &f) { return Rdx14ColumnCaption(f.fType, f.FRazr, FWorkConfig); };
+    dialog.Execute(fields);
+    for (const TFieldInfo &f : fields)
+        SaveFieldVisible(*FDataBase, FData->ID, FTType, f);
+    LoadGridData();
 }
 
 void Trdx14Form::DelData(const QDateTime &delDate)

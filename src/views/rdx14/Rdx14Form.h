@@ -41,6 +41,8 @@ public:
 
     void SetTable(int kind);
     void LoadGridData();
+    // The column-visibility dialog on the shown kind, then saves and reloads.
+    void ChangeVisibility();
     // Which face is shown: 0 table, 1 chart, 2 settings.
     void ShowFace(int face);
 
