@@ -24,8 +24,8 @@ PCounterData ReadSimulatedGlt2(TTestDatabase &file, const QStringList &archives)
     if (rows.isEmpty())
         return nullptr;
     auto meter = std::make_shared<TCounterData>(rows.first());
-    std::unique_ptr<TGlt2Family> reader = PrepareReader(MeterKind(meter->ctype).reader, meter, db, {});
-    if (!reader || !RunToEnd<TGlt2Family>(reader.release(), [](TGlt2Family &) {}, 300000))
+    std::unique_ptr<TAbstructCounter> reader = PrepareReader(MeterKind(meter->ctype).reader, meter, db, {});
+    if (!reader || !RunToEnd<TAbstructCounter>(reader.release(), [](TAbstructCounter &) {}, 300000))
         return nullptr;
     // The reading names the meter by the number the device gave.
     return std::make_shared<TCounterData>(LoadCounters(db, QStringLiteral(" where a.ID=?"), {9}).first());
