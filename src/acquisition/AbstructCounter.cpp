@@ -6,6 +6,7 @@
 #include "acquisition/RS232Net.h"
 #include "acquisition/SimpleRS232Net.h"
 #include "acquisition/TCPIPNet.h"
+#include "core/DateText.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/TableKinds.h"
@@ -111,6 +112,17 @@ void TAbstructCounter::WalkDelivered(const QDateTime &date)
 {
     if (!FWalkNewest.isValid() || date > FWalkNewest)
         FWalkNewest = date;
+}
+
+void TAbstructCounter::Delivered(int tableType, const QDateTime &date, const QString &what)
+{
+    Log().Add(what + u' ' + DateToSQL(date) + QStringLiteral(" по прибору \"") + MeterTag());
+    if (tableType == tkDays)
+        ++FDayCounter;
+    else if (tableType == tkHours)
+        ++FHourCounter;
+    if (tableType != tkReal)
+        WalkDelivered(date);
 }
 
 void TAbstructCounter::EndWalk(int tableKind)

@@ -173,6 +173,10 @@ protected:
     void WalkComplete();
     void WalkDelivered(const QDateTime &date);
     void EndWalk(int tableKind);
+    // A record of table kind tableType was handed to the receiver: counted
+    // against the record limits, noted by the walk, and logged as what
+    // ("Обработаны дневные данные за"), its date and the meter.
+    void Delivered(int tableType, const QDateTime &date, const QString &what);
     // From here on the cycle switches the meter back and hangs up: a Stop no
     // longer cuts these waits short.
     void BeginCleanup();
@@ -200,11 +204,15 @@ protected:
     bool IsIPLine() const;
     std::uint8_t Address() const;
 
+    // The exchange with the device once the line is up: the protocol
+    // detection, the three steps and the switch back. A protocol with a
+    // reading cycle of its own (no detection) replaces it.
+    virtual void ReadConnected();
+
 private:
     // Dials on modem lines and writes why a dial failed; true when the
     // device exchange may start.
     bool Dialled();
-    void ReadConnected();
     void ReadSteps();
     void SwitchBack(int protocol);
     bool SwitchAttempt(int current, int target);

@@ -18,7 +18,9 @@ constexpr TMeterKindInfo kKinds[] = {
     {mkGroup,      nullptr,          "",           -1, V::None,       R::None,       R::None,    D::None,    0, brCustom,  false, false, false, false, false, false, false, false, nullptr,           "",          false, false, false, {false, false, false}},
     {mkGLT2,       "ncNewGLT2Name",  "ГЛТ-2",       0, V::Glt2,       R::Glt2,       R::Glt2,    D::Glt2,    3, brCustom,  true,  true,  true,  true,  false, true,  true,  true,  "ncNewGLT2Name",   "ГЛТ-2",     false, false, false, {true,  false, false}},
     {mkHLW3,       "ncNewHLW3Name",  "HLW-3",       3, V::Glt2,       R::Glt2,       R::Glt2,    D::Glt2,    3, brCustom,  true,  true,  true,  true,  false, false, false, false, "ncNewHLW3Name",   "HLW-3",     false, false, false, {true,  false, false}},
-    {mkRDX14,      "ncRDX14Name",    "РДХ 14",      1, V::Rdx14,      R::Rdx14,      R::Glt2,    D::Glt2,    1, brCustom,  true,  true,  true,  true,  true,  false, false, false, "ncNewRDX14Name",  "РДХ 14",    false, true, true, {false, false, false}},
+    // A controller read as a GLT-2 would store its hundredths as degrees under
+    // the GLT-2's channel numbering: the background reads it as itself.
+    {mkRDX14,      "ncRDX14Name",    "РДХ 14",      1, V::Rdx14,      R::Rdx14,      R::Rdx14,   D::Glt2,    1, brCustom,  true,  true,  true,  true,  true,  false, false, false, "ncNewRDX14Name",  "РДХ 14",    false, true, true, {false, false, false}},
     // The collector talks at 115200 whatever the default.
     {mkCalcReader, "ncNewCalcRName", "QJ-4",        2, V::CalcReader, R::CalcReader, R::Glt2,    D::None,    0, br115200,  false, false, false, false, true,  false, false, false, "ncNewCalcRName",  "QJ-4",      false, false, false, {false, false, false}},
     {mkGLT2K,      "ncGLT2KHeater",  "ГЛТ-2К",      4, V::Glt2K,      R::Glt2K,      R::Glt2,    D::Glt2,    4, brCustom,  true,  true,  false, false, false, true,  false, false, "ncGLT2KHeater",   "ГЛТ-2К",    false, false, false, {false, true,  false, true}},

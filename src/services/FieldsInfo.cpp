@@ -10,8 +10,12 @@ namespace {
 
 int ChannelBit(std::int64_t mask) { return mask > 0 ? std::countr_zero(std::uint64_t(mask)) : -1; }
 
-void LoadStoredFields(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields)
+} // namespace
+
+void LoadStoredFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields)
 {
+    if (fields.Count() > 0)
+        return;
     TSelect q(db, QStringLiteral("SELECT FIELDINFO.FTYPE, FIELDINFO.NAME, FIELDINFO.NUM, FIELDINFO.WIDTH, "
                                  "FIELDINFO.VISIBLE, FIELDINFO.RAZR FROM FIELDINFO WHERE FIELDINFO.CID=%1 and "
                                  "FIELDINFO.TABLETYPE=%2 ORDER BY FIELDINFO.NUM;").arg(cid).arg(kind));
@@ -25,6 +29,8 @@ void LoadStoredFields(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoColl
         f.FRazr = std::uint8_t(q->Fields(5).AsInteger());
     }
 }
+
+namespace {
 
 // Width and visibility of a computed column, creating its row when missing.
 void LoadComputedLook(TCounterDB &db, std::int64_t cid, int kind, TFieldInfo &f)
@@ -81,7 +87,7 @@ void LoadFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollec
 {
     if (fields.Count() > 0)
         return;
-    LoadStoredFields(db, cid, kind, fields);
+    LoadStoredFieldsInfo(db, cid, kind, fields);
     if (kind == tkDays || kind == tkHours)
         InsertComputedFields(db, cid, kind, fields);
 }

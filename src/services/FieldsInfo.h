@@ -14,6 +14,10 @@ class TCounterDB;
 // as it is. Used by the views, the interval service and the push server.
 void LoadFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields);
 
+// The same without computed columns: the FIELDINFO rows only (the RDX-14
+// has no computed columns).
+void LoadStoredFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields);
+
 // Store the width or the visibility of one description (computed columns in
 // AUTOFIELDINFO, stored ones in FIELDINFO).
 void SaveFieldWidth(TCounterDB &db, std::int64_t cid, int kind, const TFieldInfo &field);

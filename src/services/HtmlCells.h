@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Pieces of the tables of the HTML reports.
 inline constexpr const char *kHtmlTable =
@@ -18,4 +19,22 @@ inline QString HtmlNumberCell(int number) { return HtmlNumberCell(QString::numbe
 inline QString HtmlValueCell(const QString &text)
 {
     return QStringLiteral("<td class=\"noborder\">") + text + QStringLiteral("</td>");
+}
+
+// A block of bold text under the page's title.
+inline QStringList HtmlInfoBlock(const QString &text)
+{
+    return {QStringLiteral("<div class=\"info\">"), text, QStringLiteral("</ div>")};
+}
+
+// The page's head and the opening of its body; name is the meter's, escaped.
+inline QStringList HtmlPageHead(const QString &name)
+{
+    return {
+        "<html>", "<head>", "  <title>", "Отчет по прибору " + name, "  </title>",
+        "  <meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1251\" />",
+        "<style>", "td", "  {text-align: right;", "  font-size: 10px;}", ".noborder", "  {border-top:0;",
+        "  border-bottom:0;}", ".info", "  {font-weight:bold;", "  font-size:12px;}", "</style>", "</head>",
+        "<body>",
+    };
 }

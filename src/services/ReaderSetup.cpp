@@ -21,6 +21,7 @@ struct TReaderMaker {
 constexpr TReaderMaker kMakers[] = {
     {TReaderKind::Glt2, TDataFamily::Glt2, &NewGlt2Reader},
     {TReaderKind::Glt2V3, TDataFamily::Glt2V3, &NewGlt2V3Reader},
+    {TReaderKind::Rdx14, TDataFamily::Glt2, &NewRdx14Reader},
 };
 
 // The meter is known: each archive walk goes back to where the archive is
@@ -88,6 +89,8 @@ std::unique_ptr<TAbstructCounter> PrepareReader(TReaderKind kind, const PCounter
             if (reader->FMData.ID == 0)
                 Log().Add(Tr("itNoModem", QStringLiteral("Модем прибора \"%1\" не найден.")).arg(meter->name));
         }
+        if (context->hooks.prepare)
+            context->hooks.prepare(*reader);
         return reader;
     }
     return nullptr;

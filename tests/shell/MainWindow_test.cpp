@@ -66,15 +66,17 @@ protected:
     {
         FGlt2View = RegisterCounterForm(TViewKind::Glt2, [](QWidget *parent) { return new TRecordingView(parent); });
         FGlt2V3View = RegisterCounterForm(TViewKind::Glt2V3, nullptr);
+        FRdx14View = RegisterCounterForm(TViewKind::Rdx14, nullptr);
     }
     void TearDown() override
     {
         Close();
         RegisterCounterForm(TViewKind::Glt2, FGlt2View);
         RegisterCounterForm(TViewKind::Glt2V3, FGlt2V3View);
+        RegisterCounterForm(TViewKind::Rdx14, FRdx14View);
     }
     // The program's own views, back after the test.
-    TCounterFormCreator FGlt2View, FGlt2V3View;
+    TCounterFormCreator FGlt2View, FGlt2V3View, FRdx14View;
     // The texts of the children of a node (the top level for an invalid index).
     QStringList Children(const QModelIndex &parent = {})
     {

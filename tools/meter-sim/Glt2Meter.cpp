@@ -109,19 +109,6 @@ const TModelProfile kZmv1 = {
     false, 1, 0, 0, 0, 0x03, 0x03, 0x03, 0x00, 0,
 };
 
-// Type F date and time (EN 13757-3): minute, hour, day, month, year - 2000.
-std::uint32_t TypeF(int year, int month, int day, int hour, int minute)
-{
-    const int y = year - 2000;
-    return std::uint32_t(minute) | std::uint32_t(hour) << 8 | std::uint32_t(day) << 16 | std::uint32_t(y & 7) << 21
-         | std::uint32_t(month) << 24 | std::uint32_t(y >> 3) << 28;
-}
-
-std::uint32_t TypeF(const QDateTime &t)
-{
-    return TypeF(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute());
-}
-
 // Counters rise with the hours since the start of 2020, so a record's
 // values follow from its time alone.
 TValues ValuesAt(const TModelProfile &profile, const QDateTime &t, bool hourly)

@@ -25,7 +25,9 @@ Device
   --model M             mbus (a plain M-Bus heat meter, the default), glt2 or
                         zmv1 (the GLT-2 and ZMV-1 heat calculators)
                         glt2v3 or zmv1v2 (the GLT-2 V3 and ZMV-1 v2, fixed
-                        blocks over two telegrams, C 5B then 7B)
+                        blocks over two telegrams, C 5B then 7B), rdx14 (the
+                        RDX-14 heating controller, whose settings a write
+                        changes)
   --new-firmware        glt2v3, zmv1v2: firmware 3.7 (full blocks, frames the
                         program checks) instead of 3.4
   --no-second           glt2v3, zmv1v2: never answer the second telegram
@@ -35,7 +37,7 @@ Device
                         or tcp (Modbus RTU / Modbus TCP framing on the line)
   --serial N            identification number, up to 8 digits
                         (defaults: mbus 10203040, glt2 20123456, zmv1 61020304,
-                        glt2v3 30123456, zmv1v2 81020304)
+                        glt2v3 30123456, zmv1v2 81020304, rdx14 14012345)
   --telegram-size N     mbus model: bytes of its data telegram, 21 to 261
                         (default 120)
 
@@ -49,7 +51,7 @@ Protocols
     request) is answered with a variable-data telegram (RSP_UD, C 08, CI 72).
   Modbus RTU and TCP: read input registers (04; register 0 holds the model
     code: 0100 mbus, 0001 glt2, 0006 zmv1, 0007 glt2v3,
-    0008 zmv1v2), read holding registers (03;
+    0008 zmv1v2, 0003 rdx14), read holding registers (03;
     register 1 holds the protocol) and write single register (06; only
     register 1, values 0-2). The answer goes out in the protocol the request
     came in; a write takes effect after it. Other requests get a Modbus
@@ -116,7 +118,26 @@ manufacturer "NVR", version, medium 04 heat, access number, status, signature)
         ending in DT (seconds since 01.03.2000; 0 for an undated slot).
         A 5B after a 7B moves one entry back; past the end DT is FFFFFFFF.
 
-Archives (glt2, zmv1; glt2v3 and zmv1v2 all but --bad-date); N counts dated
+  rdx14 (selectors of SND_UD CI 50):
+    22  settings: C 5B answers the date (04 6D) and the settings of circuit 1
+        with the archive interval, C 7B those of circuit 2; each setting is
+        one record (temperatures 16-bit hundredths, curve temperatures with
+        VIF 5D under curve type 1, else 59; the rest one byte, the settings
+        of circuit 2 with 40 added to the DIFE). SND_UD with CI 51 writes
+        such records; the next read answers what was written.
+    16  current values: date, T1 outdoor (02 65), T2 and T3 circuit 1 supply
+        and return (02 59, 02 5D), V1 its set value (42 59), and, unless
+        circuit 2 is switched off, T4, T5 (82 40 59, 82 40 5D) and V2
+        (C2 40 59); hundredths of a degree.
+    19, 20  daily and hourly archive, newest first, the same values (T1 in
+        whole degrees, 01 67; the daily T3 in whole degrees, 01 5F): a
+        request whose frame-count bit differs from the one before moves one
+        record back. Past the end the answer carries date 0.
+  --settings-fault KIND[:N]  spoil the N-th settings telegram sent (without
+        :N every one): checksum  a wrong sum; short  a whole frame whose
+        last record lacks its last byte. Repeat for several.
+
+Archives (glt2, zmv1; glt2v3, zmv1v2 and rdx14 all but --bad-date); N counts dated
 records, 1 = the newest
   --now "YYYY-MM-DD HH:MM"   the device clock (default: the computer's); it
                         knows no change of time, so the hours of a change day
@@ -132,7 +153,9 @@ records, 1 = the newest
                         1 current, 2 daily, 3 hourly, 4 daily errors, 5 hourly
                         errors; raw numbers as sent) and end; glt2v3 and
                         zmv1v2 write DeviceNumber, then E1 and V1 of the
-                        current values and of each archive entry
+                        current values and of each archive entry; rdx14
+                        writes its settings ({"settings":{name:value...}},
+                        temperatures in hundredths), then its readings
 
 Faults, each on the answers it hits; repeat --fault for several
   --fault KIND[,after=N][,every=K][,data]
@@ -203,6 +226,7 @@ Examples
   nivar-meter-sim --model glt2 --baud 9600 --format 8E1 --link /tmp/glt2
   nivar-meter-sim --protocol rtu --fault checksum,every=3
   nivar-meter-sim --model zmv1 --days 5 --hours 24 --dump
+  nivar-meter-sim --model rdx14 --settings-fault checksum:1
   nivar-meter-sim --model glt2 --modem 5551234 --modem-echo off
   nivar-meter-sim --model glt2 --keld030 127.0.0.1:2060 --keld-fault crc:2
   nivar-meter-sim --model glt2v3 --keld030 127.0.0.1:2060 --adapters 100

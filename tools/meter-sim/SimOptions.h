@@ -11,7 +11,7 @@
 
 // What nivar-meter-sim was asked to play, from its command line.
 
-enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2 };
+enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2, Rdx14 };
 enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split, Late, Echo };
 enum class TArchiveKind { Day, Hour };
 
@@ -33,6 +33,15 @@ struct TArchiveQuirk {
     int count = 1;        // Gap: missing periods; Undated: undated answers
     int hour = 0;         // Stamp
     int minute = 0;
+};
+
+// A settings telegram of the rdx14 model spoilt: the n-th one sent (from 1;
+// 0 every one). Checksum: a wrong sum; Short: a whole frame whose last
+// record lacks its last byte.
+struct TSettingsFault {
+    enum TKind { Checksum, Short };
+    TKind kind = Checksum;
+    int n = 0;
 };
 
 // Bits of one character on the wire: start, data, parity, stop.
@@ -66,6 +75,7 @@ struct TSimOptions {
     std::vector<TArchiveQuirk> quirks;
 
     std::vector<TFaultRule> faults;
+    std::vector<TSettingsFault> settingsFaults;
     int splitPauseMs = 200;
     int lateMs = 8000;   // how late a late answer comes
 

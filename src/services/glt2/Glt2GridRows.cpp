@@ -31,11 +31,13 @@ QList<int> KindChannels(int kind)
     return bits;
 }
 
-// The select of a kind's rows, the period's ends bound as wall time.
-std::pair<QString, QVariantList> Statement(std::int64_t cid, int kind, const std::optional<TGridPeriod> &period)
+} // namespace
+
+std::pair<QString, QVariantList> StoredRowsStatement(const QString &columns, std::int64_t cid, int kind,
+                                                     const std::optional<TGridPeriod> &period)
 {
     const QString t = Glt2TableName(kind);
-    QString sql = QStringLiteral("SELECT * FROM %1 where %1.CID=?").arg(t);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 where %2.CID=?").arg(columns, t);
     QVariantList values{qlonglong(cid)};
     if (period) {
         sql += QStringLiteral(" and %1.DT>=? and %1.DT<=?").arg(t);
@@ -45,13 +47,11 @@ std::pair<QString, QVariantList> Statement(std::int64_t cid, int kind, const std
     return {sql + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order), values};
 }
 
-} // namespace
-
 std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kind,
                                        const std::optional<TGridPeriod> &period)
 {
     std::vector<TGLT2RealRec> rows;
-    const auto [sql, values] = Statement(cid, kind, period);
+    const auto [sql, values] = StoredRowsStatement(QStringLiteral("*"), cid, kind, period);
     TSelect q(db, sql, values);
     const int dt = q->FieldIndex(QStringLiteral("DT"));
     QList<std::pair<int, int>> columns;   // channel bit, cursor column

@@ -8,21 +8,9 @@ namespace {
 
 QString Esc(const QString &text) { return text.toHtmlEscaped(); }
 
-QStringList InfoBlock(const QString &text)
-{
-    return {QStringLiteral("<div class=\"info\">"), text, QStringLiteral("</ div>")};
-}
+QStringList InfoBlock(const QString &text) { return HtmlInfoBlock(text); }
 
-QStringList Head(const TGlt2HtmlPage &page)
-{
-    return {
-        "<html>", "<head>", "  <title>", "Отчет по прибору " + Esc(page.Name), "  </title>",
-        "  <meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1251\" />",
-        "<style>", "td", "  {text-align: right;", "  font-size: 10px;}", ".noborder", "  {border-top:0;",
-        "  border-bottom:0;}", ".info", "  {font-weight:bold;", "  font-size:12px;}", "</style>", "</head>",
-        "<body>",
-    };
-}
+QStringList Head(const TGlt2HtmlPage &page) { return HtmlPageHead(Esc(page.Name)); }
 
 QStringList Identity(const TGlt2HtmlPage &page)
 {

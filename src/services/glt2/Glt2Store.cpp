@@ -1,10 +1,9 @@
 #include "services/glt2/Glt2Store.h"
 
 #include "core/DateText.h"
-#include "core/LanguageManager.h"
-#include "core/LogThread.h"
 #include "core/TableKinds.h"
 #include "core/Units.h"
+#include "services/CurrentReading.h"
 #include "services/StoredNumber.h"
 #include "storage/CounterDB.h"
 #include "storage/Cursor.h"
@@ -59,39 +58,6 @@ TKnownFields &KnownFields()
     return known;
 }
 
-// The device's number and address become the meter's.
-void TakeNumber(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
-{
-    meter.number = record.Number.left(10);
-    meter.address = record.Address;
-    db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER SET COUNTER.NUMBER=?, COUNTER.ADDRESS=? WHERE COUNTER.ID=?;"),
-                           {meter.number, int(meter.address), qlonglong(meter.ID)});
-    Log().Add(Tr("cwUnitDef", QStringLiteral("Определение адреса и номера прибора:"))
-              + Tr("cwAddress", QStringLiteral(" адрес")) + QStringLiteral(" = [%1], ").arg(meter.address)
-              + Tr("cwNumber", QStringLiteral("номер")) + QStringLiteral(" = [%1].").arg(meter.number));
-}
-
-// A current record: the time of the reading, and the device's identity.
-void UpdateMeter(const TGLT2RealRec &record, TCounterData &meter, TCounterDB &db)
-{
-    // Whole seconds, as the time of a reading has always been stored.
-    QDateTime now = WallTimeNow();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    db.UpdateIBQueryValues(QStringLiteral("UPDATE COUNTER SET COUNTER.LASTREAD=? WHERE COUNTER.ID=?"),
-                           {now, qlonglong(meter.ID)});
-    meter.LastRead = now;
-    bool numeric = false;
-    const qlonglong stored = meter.number.toLongLong(&numeric);
-    if (numeric && stored == 0) {
-        TakeNumber(record, meter, db);
-    } else if (meter.number != record.Number) {
-        Log().Add(Tr("cwUnitNumber", QStringLiteral("Номер прибора")) + QStringLiteral(" [") + record.Number
-                  + QStringLiteral("] ") + Tr("cwElseNumber", QStringLiteral("не совпадает с номером в Базе Данных"))
-                  + QStringLiteral(" [") + meter.number + QStringLiteral("]."));
-        TakeNumber(record, meter, db);
-    }
-}
-
 // The value of a channel to store: measured values in stored units, error
 // words and time counters as integers; no value (NULL) when the record has
 // no number for it.
@@ -134,7 +100,7 @@ bool StoreGlt2Record(const TGLT2RealRec &record, int kind, TCounterData &meter, 
             if (!q->Eof())
                 return true;
         }
-        UpdateMeter(record, meter, db);
+        NoteCurrentReading(record.Number, record.Address, meter, db);
     }
     if (date == ZeroDateTime())
         return true;

@@ -8,6 +8,7 @@
 #include "storage/BigData.h"
 #include "storage/CounterParams.h"
 #include "storage/CounterRows.h"
+#include "views/GridFont.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
 #include "views/ReadingControl.h"
@@ -317,13 +318,6 @@ void TGLT2WorkerForm::GenerateInfoTree()
 
 void TGLT2WorkerForm::ChangeGridFont(int step)
 {
-    QFont font = cTree->font();
-    const int size = font.pointSize();
-    if ((step > 0 && size > 15) || (step < 0 && size < 7))
-        return;
-    font.setPointSize(size + step);
-    cTree->setFont(font);
-    cTree->horizontalHeader()->setFont(font);
-    cTree->horizontalHeader()->setMinimumHeight(cTree->horizontalHeader()->minimumHeight() + step);
-    BuildColumns();   // the columns the user never sized fit the new font
+    if (StepGridFont(*cTree, step))
+        BuildColumns();   // the columns the user never sized fit the new font
 }
