@@ -196,14 +196,17 @@ protected:
     // name:[number]" address.  -- the ending of most messages.
     QString MeterTag() const;
     int LineType() const;
-    bool IsModemLine() const;
+    // Whether the line is called through a modem (line types 2 and 4): a
+    // protocol that dials on fewer line types says so.
+    virtual bool IsModemLine() const;
     bool IsIPLine() const;
     std::uint8_t Address() const;
 
-private:
     // Dials on modem lines and writes why a dial failed; true when the
     // device exchange may start.
     bool Dialled();
+
+private:
     void ReadConnected();
     void ReadSteps();
     void SwitchBack(int protocol);

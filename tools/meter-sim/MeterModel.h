@@ -34,3 +34,4 @@ public:
 std::unique_ptr<TMeterModel> MakePlainMeter(const TSimOptions &options);
 std::unique_ptr<TMeterModel> MakeGlt2Meter(const TSimOptions &options);
 std::unique_ptr<TMeterModel> MakeGlt2V3Meter(const TSimOptions &options);
+std::unique_ptr<TMeterModel> MakeGlt2KMeter(const TSimOptions &options);
