@@ -1,6 +1,7 @@
 #include "views/CounterForm.h"
 
 #include "views/glt2/Glt2WorkerForm.h"
+#include "views/glt2k/Glt2KWorkerForm.h"
 
 #include <QHash>
 
@@ -11,6 +12,7 @@ QHash<TViewKind, TCounterFormCreator> &Creators()
 {
     static QHash<TViewKind, TCounterFormCreator> creators{
         {TViewKind::Glt2, [](QWidget *parent) { return new TGLT2WorkerForm(parent); }},
+        {TViewKind::Glt2K, [](QWidget *parent) { return new TGLT2KWorkerForm(parent); }},
     };
     return creators;
 }

@@ -59,18 +59,24 @@ inline QString Glt2FieldName(int bit)
     return bit >= 0 && bit < int(kGlt2FieldNames.size()) ? QString::fromLatin1(kGlt2FieldNames[bit]) : QString();
 }
 
+constexpr std::int64_t SameMask(std::int64_t mask) { return mask; }
+
 // A numbering of the channels: how many bits, the first integer channel
 // (error words and time counters; the channels before it are doubles, bit 0
-// is the date) and the name of a bit.
+// is the date), the name of a bit, and a mask of its channels in the GLT-2
+// numbering, which the grids and captions of the family read.
 struct TChannelNumbering {
     int channels;
     int firstInteger;
     QString (*name)(int bit);
+    std::int64_t (*glt2Mask)(std::int64_t mask);
 
     bool IsInteger(int bit) const { return bit >= firstInteger && bit < channels; }
 };
-inline constexpr TChannelNumbering kGlt2Numbering{int(kGlt2FieldNames.size()), kFirstIntegerField, &Glt2FieldName};
-inline constexpr TChannelNumbering kGlt2KNumbering{kGlt2KChannels, kFirstIntegerFieldK, &Glt2KFieldName};
+inline constexpr TChannelNumbering kGlt2Numbering{int(kGlt2FieldNames.size()), kFirstIntegerField, &Glt2FieldName,
+                                                  &SameMask};
+inline constexpr TChannelNumbering kGlt2KNumbering{kGlt2KChannels, kFirstIntegerFieldK, &Glt2KFieldName,
+                                                   &Glt2MaskOfK};
 
 // GLT2REALDATA, GLT2DAYSDATA, GLT2HOURSDATA, GLT2DATEERRORS, GLT2HOURSERRORS
 // by table kind; any other kind is the current values' table.

@@ -4,10 +4,10 @@
 #include "core/LogThread.h"
 #include "core/TableKinds.h"
 #include "acquisition/AbstructCounter.h"
-#include "services/FieldsInfo.h"
 #include "storage/BigData.h"
 #include "storage/CounterParams.h"
 #include "storage/CounterRows.h"
+#include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
 #include "views/ReadingControl.h"
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -61,7 +60,7 @@ QWidget *TGLT2WorkerForm::TopArea()
     rbTable = new QRadioButton;
     rbChart = new QRadioButton;
     rbTable->setChecked(true);
-    connect(rbChart, &QRadioButton::toggled, this, &TGLT2WorkerForm::ShowChartOrGrid);
+    connect(rbChart, &QRadioButton::toggled, this, [this](bool chart) { FPane->ShowChart(chart); });
     auto *mode = new QVBoxLayout(RadioGroup1);
     mode->addWidget(rbTable);
     mode->addWidget(rbChart);
@@ -166,21 +165,23 @@ void TGLT2WorkerForm::ApplyTexts()
     for (int i = 0; i < reports.size(); ++i)
         cbSelRep->setItemText(i, reports[i]);
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
+    QStringList tabs;
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        tsDataChange->setTabText(kind - 1, TableCaption(kind));
+        tabs << TableCaption(kind);
+    FPane->SetTabTexts(tabs);
     eSystems->setText(Tr("cwSystemNames", QStringLiteral("Названия систем")));
     Image1->setToolTip(Tr("cwFontLarger", QStringLiteral("Крупнее шрифт таблицы")));
     Image2->setToolTip(Tr("cwFontSmaller", QStringLiteral("Мельче шрифт таблицы")));
     FInfoTree->setHeaderLabels({Tr("cwDeviceParams", QStringLiteral("Параметры прибора"))});
     eSystemsClick();
     GenerateInfoTree();
-    RetitleColumns();
+    FPane->RetitleColumns();
 }
 
 void TGLT2WorkerForm::FirstBuildTree()
 {
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+        FPane->LoadFields(kind);
     SetTable(tkReal);
     if (FFilter->Checked())
         LoadGridData();
@@ -220,8 +221,7 @@ void TGLT2WorkerForm::RecordStored(int kind)
         ShowScheme();
     }
     kind = kind >= tkDays && kind <= tkHourErrors ? kind : tkReal;
-    if (Fields(kind).Count() == 0)
-        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+    FPane->LoadFields(kind);
     if (kind == tkReal)
         LoadGridData();
 }
@@ -314,6 +314,7 @@ void TGLT2WorkerForm::GenerateInfoTree()
 
 void TGLT2WorkerForm::ChangeGridFont(int step)
 {
+    QTableView *cTree = Grid();
     QFont font = cTree->font();
     const int size = font.pointSize();
     if ((step > 0 && size > 15) || (step < 0 && size < 7))
@@ -322,5 +323,5 @@ void TGLT2WorkerForm::ChangeGridFont(int step)
     cTree->setFont(font);
     cTree->horizontalHeader()->setFont(font);
     cTree->horizontalHeader()->setMinimumHeight(cTree->horizontalHeader()->minimumHeight() + step);
-    BuildColumns();   // the columns the user never sized fit the new font
+    FPane->BuildColumns();   // the columns the user never sized fit the new font
 }
