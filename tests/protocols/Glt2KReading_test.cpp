@@ -2,6 +2,7 @@
 
 #include "SimProcess.h"
 #include "support/CounterRun.h"
+#include "support/Loopback.h"
 #include "support/ReadingTest.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
@@ -50,8 +51,14 @@ protected:
     {
         PCounterData meter = SerialMeter(sim.Line());
         meter->LineType = std::int16_t(lineType);
-        auto *reader = new TGlt2K(TGlt2K::TransportFor(lineType));
+        return Read(meter, lastDate);
+    }
+
+    static TReading Read(const PCounterData &meter, const QDateTime &lastDate = {}, const QString &modemPort = {})
+    {
+        auto *reader = new TGlt2K(TGlt2K::TransportFor(meter->LineType));
         reader->FCData = meter;
+        reader->FMData.comport = modemPort;
         reader->FLastDate = lastDate;
         reader->FmaxTimeOut = 3000;
         TReading reading;
@@ -192,6 +199,39 @@ TEST_F(Glt2KReading, OnlyTheModemLineIsDialled)
     EXPECT_FALSE(reading.error);
     EXPECT_EQ(reading.records.size(), 1u);
     EXPECT_EQ(sim.Received("AT"), 0);
+}
+
+// Behind the modem the call is made and hung up; over TCP/IP nothing is dialled.
+TEST_F(Glt2KReading, OverAModemAndOverTcpIpTheSameRecordsCome)
+{
+    Settings(1 | 2);
+    const QStringList device{"--model", "glt2k", "--now", kNow, "--days", "2"};
+    {
+        TSimProcess sim(device + QStringList{"--modem", "5551234", "--dial-time", "200"});
+        ASSERT_TRUE(sim.Running());
+        PCounterData meter = SerialMeter(QString());
+        meter->LineType = ltModem;
+        meter->phone = QStringLiteral("5551234");
+        const TReading reading = Read(meter, {}, sim.Line());
+        ASSERT_TRUE(reading.ended);
+        EXPECT_FALSE(reading.error);
+        EXPECT_EQ(reading.Dates(2), (QStringList{"28.02 00:00", "27.02 00:00", "28.02 00:00"}));
+        EXPECT_EQ(sim.Received("AT command ATDT5551234"), 1);
+        EXPECT_EQ(sim.Received("AT command ATH0"), 1);
+    }
+    {
+        const std::uint16_t port = TLoopback::FreePort();
+        TSimProcess sim(device + QStringList{"--tcp", QString::number(port)});
+        ASSERT_TRUE(sim.Running());
+        PCounterData meter = SerialMeter(QString());
+        meter->LineType = ltTCPIP;
+        meter->TCPIP = QStringLiteral("127.0.0.1");
+        meter->TCPIPPort = port;
+        const TReading reading = Read(meter);
+        ASSERT_TRUE(reading.ended);
+        EXPECT_FALSE(reading.error);
+        EXPECT_EQ(reading.Dates(2), (QStringList{"28.02 00:00", "27.02 00:00", "28.02 00:00"}));
+    }
 }
 
 // A device that answers no link reset: the error, no archive, the end message.

@@ -1,14 +1,18 @@
 // Readings of a GLT-2K through the program's one reader set-up, into a real
 // database file: what is stored, in which unit, and what faults leave.
 
+#include "services/IntervalTimer.h"
+#include "services/PushServer.h"
 #include "services/ReaderSetup.h"
 #include "storage/CounterDB.h"
 
 #include "SimProcess.h"
 #include "support/CounterRun.h"
+#include "support/Loopback.h"
 #include "support/ReadingTest.h"
 #include "support/TestDatabase.h"
 #include "support/TestLog.h"
+#include "support/TestWait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -201,6 +205,45 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"badDate", {"--bad-date", "day:2"}, "Чтение прервано"},
         TFaultCase{"unknownUnit", {"--fault", "unit"}, "Прибор не назвал единицу энергии"}),
     [](const ::testing::TestParamInfo<TFaultCase> &info) { return std::string(info.param.name); });
+
+// The interval thread reads a GLT-2K with its own protocol (here over
+// TCP/IP), so its channels keep their numbering.
+TEST_F(Glt2KStoredReading, TheIntervalThreadReadsItWithItsOwnProtocol)
+{
+    const std::uint16_t port = TLoopback::FreePort();
+    Db().UpdateIBQueryValues("UPDATE COUNTER SET LINETYPE=3, IP4ADRES='127.0.0.1', IP4PORT=? WHERE ID=7;", {int(port)});
+    const QStringList device{"--model", "glt2k"};
+    TSimProcess sim(device + kArchives + QStringList{"--tcp", QString::number(port)});
+    ASSERT_TRUE(sim.Running());
+    TIntervalTimer timer(&Db());
+    timer.start();
+    timer.AddCounter(kMeter);
+    timer.StartRead();
+    ASSERT_TRUE(WaitFor([&] { return timer.Idle() && Rows("GLT2HOURSDATA") > 0; }, 120000));
+    timer.Stop();
+    ExpectTables(Held(device), true);
+    EXPECT_EQ(FFile.Value("SELECT NUM FROM FIELDINFO WHERE CID=7 AND TABLETYPE=2 AND NAME='V1';"), "5");
+}
+
+// A GLT-2 adapter's device that carries the number of a GLT-2K meter is
+// not stored into it under the GLT-2's channels; the log says why.
+TEST_F(Glt2KStoredReading, ThePushServerLeavesAGlt2KMeterAlone)
+{
+    Db().UpdateIBQuery("UPDATE COUNTER SET NUMBER='0020123456' WHERE ID=7;");
+    TPushServer server(&Db());
+    ASSERT_TRUE(server.Listen(0));
+    server.start();
+    {
+        TSimProcess sim(QStringList{"--model", "glt2", "--keld030", QStringLiteral("127.0.0.1:%1").arg(server.Port())}
+                        + kArchives);
+        ASSERT_TRUE(sim.Running());
+        ASSERT_TRUE(WaitFor([&] { return FLog.Contains(QStringLiteral("не читается через адаптер")); }, 120000));
+    }
+    server.Stop();
+    EXPECT_EQ(FFile.Value("SELECT COUNT(*) FROM COUNTER;"), "2");
+    EXPECT_EQ(Rows("GLT2DAYSDATA"), 0);
+    EXPECT_EQ(Rows("FIELDINFO"), 0);
+}
 
 // A device that never names its unit leaves the meter's unit unknown.
 TEST_F(Glt2KStoredReading, AnUnknownUnitIsNotWritten)
