@@ -21,7 +21,7 @@ struct TLook {
 const QHash<QString, TLook> &Looks()
 {
     static const QHash<QString, TLook> looks = {
-        {QStringLiteral("OFF"), {QColor(0x70, 0x74, 0x78), false, "cwStateOff", "НЕТ СВЯЗИ", 0}},
+        {QStringLiteral("OFF"), {QColor(0x70, 0x74, 0x78), false, "cwStateOff", "ОЖИДАНИЕ", 0}},
         {QStringLiteral("ON"), {QColor(0x2E, 0xB8, 0x4A), true, "cwStateOn", "СВЯЗЬ", 0}},
         {QStringLiteral("ONREAD"), {QColor(0x54, 0xE0, 0x6E), true, "cwStateRead", "ЧТЕНИЕ", -1}},
         {QStringLiteral("ONWRITE"), {QColor(0xF0, 0xA8, 0x20), true, "cwStateWrite", "ЗАПИСЬ", +1}},

@@ -11,6 +11,10 @@
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
 #include "support/TestSettings.h"
+#include "support/TestWait.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +140,46 @@ TEST_F(Glt2Lines, ThroughAKeld030AdapterDamagedAndSplitPacketsAreOvercome)
     EXPECT_EQ(log.Rows().last(), EndRow());
     EXPECT_EQ(sim.Log().filter("adapter: connect packet").size(), 1);
     EXPECT_EQ(sim.Log().filter("CRC damaged").size(), 1);
+}
+
+// Stop while the reading waits: on a meter that says nothing, and on a
+// modem still dialling. Either way the reading ends at once, not after its
+// answer budget and retries, and a call being dialled is given up.
+TEST_F(Glt2Lines, StopEndsAReadingThatWaitsAtOnce)
+{
+    const struct {
+        const char *name;
+        QStringList device;
+        bool modem;
+        const char *waiting;   // what the device has seen once the reading waits
+    } cases[] = {
+        {"silent meter", {"--fault", "silence"}, false, " <- "},
+        {"dialling modem", {"--modem", "5551234", "--dial-time", "60000"}, true, "ATDT5551234"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSimProcess sim(SimArguments(c.device));
+        ASSERT_TRUE(sim.Running());
+        TGlt2 *reader = c.modem ? ModemReader(sim) : new TGlt2(TTransport::Serial);
+        if (!c.modem)
+            reader->FCData = SerialMeter(sim.Line());
+        bool ended = false;
+        reader->SetTerminateCallBack([&](TAbstructCounter &) { ended = true; });
+        QPointer<QObject> alive(reader);
+        reader->ReadAllData();
+        ASSERT_TRUE(WaitFor([&] { return sim.Log().filter(QLatin1String(c.waiting)).size() > 0; }, 60000));
+        QElapsedTimer clock;
+        clock.start();
+        reader->StopRead();
+        ASSERT_TRUE(WaitFor([&] { return ended && alive.isNull(); }, 60000));
+        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_EQ(log.Rows().last(), EndRow());
+        EXPECT_FALSE(log.Contains(QStringLiteral("Ошибка подключения к модему"))) << "a stop is not a modem failure";
+        if (c.modem) {
+            EXPECT_TRUE(WaitFor([&] { return sim.Log().filter("dialling given up").size() > 0; }, 5000))
+                << "the call being dialled is given up";
+        }
+    }
 }
 
 } // namespace

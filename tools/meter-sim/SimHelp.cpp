@@ -176,7 +176,9 @@ Modem (in front of the line: the program talks AT commands to it first)
                         extended AT+... and AT*... answer OK, ATIn a line
                         naming the modem and ATSn? the register's value
                         (three digits) before their OK, anything else ERROR;
-                        ATDTn or ATDPn (tone or pulse) dials. During a call "+++" between two half-second
+                        ATDTn or ATDPn (tone or pulse) dials, and any
+                        character while it dials gives the call up (NO
+                        CARRIER). During a call "+++" between two half-second
                         silences returns to command mode (OK; the call stays
                         up until ATH0). --baud paces the modem's answers too.
   --modem-echo on|off   echo commands (default on): the echo of a command

@@ -65,7 +65,10 @@ public:
             CommandInput(bytes);
             return {};
         case sDialling:
-            FLog.Received(bytes, "ignored while dialling");
+            // As a Hayes modem does: any character gives the call up.
+            FLog.Received(bytes, "dialling given up by the computer");
+            FState = sCommand;
+            Result("NO CARRIER");
             return {};
         case sEscaping:   // more data within the guard time: no escape after all
             FState = sOnline;
