@@ -202,6 +202,10 @@ protected:
     bool IsIPLine() const;
     std::uint8_t Address() const;
 
+    // Sets the line's parameters (a modem line's port and speed are the
+    // modem's) and opens it; false when it cannot be opened (the transport
+    // says why). Throws when the line type has no transport.
+    bool OpenLine();
     // Dials on modem lines and writes why a dial failed; true when the
     // device exchange may start.
     bool Dialled();

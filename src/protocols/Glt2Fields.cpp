@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "core/FieldInfo.h"
+#include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "mbus/MBus.h"
 
@@ -123,6 +124,13 @@ double NumberValue(TFieldValue kind, const TDataRecord &record, const TValueText
 }
 
 } // namespace
+
+QString BadRecordText(const EGlt2Decode &e)
+{
+    return Tr("gltBadRecord", QStringLiteral("Чтение прервано: прибор прислал запись, которую нельзя "
+                                             "сохранить (%1), по прибору \""))
+        .arg(QString::fromUtf8(e.what()));
+}
 
 QDateTime TypeFDate(std::uint32_t value)
 {

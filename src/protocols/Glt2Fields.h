@@ -23,6 +23,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The log line of a reading that such an answer ends, up to the meter tag.
+QString BadRecordText(const EGlt2Decode &e);
+
 // The date and time of a type F value (EN 13757-3) as the meter's wall time
 // (core/DateText.h); null for 0. The year is
 // 2000 when day or month is 0, day 31 of a short month is taken as 30, the

@@ -8,7 +8,6 @@
 #include "core/LogThread.h"
 #include "core/Settings.h"
 
-#include <stdexcept>
 
 namespace {
 
@@ -69,14 +68,7 @@ bool TGlt2K::IsModemLine() const
 void TGlt2K::Execute()
 {
     try {
-        if (IsModemLine()) {   // the meter is reached through the modem's port
-            FCData->boudrate = FMData.boudrate;
-            FCData->comport = FMData.comport;
-        }
-        if (!FMBusNet)
-            throw std::runtime_error("no transport for this line");
-        FMBusNet->SetParam(FCData);
-        if (FMBusNet->Connect() < 0) {
+        if (!OpenLine()) {
             FError = true;   // the transport said why; there is nothing to read
         } else if (!Dialled()) {
             FError = true;
@@ -206,10 +198,7 @@ TGLT2KRealRec TGlt2K::Decode(bool answered)
         return DecodeGlt2K(*FSplit, Address(), listP, FTypes);
     } catch (const EGlt2Decode &e) {
         // It ends the reading as any failure does; the log says why.
-        Log().Add(Tr("gltBadRecord", QStringLiteral("Чтение прервано: прибор прислал запись, которую нельзя "
-                                                     "сохранить (%1), по прибору \""))
-                      .arg(QString::fromUtf8(e.what()))
-                  + MeterTag());
+        Log().Add(BadRecordText(e) + MeterTag());
         throw;
     }
 }

@@ -196,20 +196,12 @@ void TGLT2WorkerForm::FirstBuildTree()
 
 void TGLT2WorkerForm::ReadData()
 {
-    if (!FData || !FDataBase)
-        return;
-    TReadingHooks hooks;
-    hooks.stored = [this](int kind) { RecordStored(kind); };
-    if (!FReading->Start(FData, *FDataBase, std::move(hooks)))
-        return;
-    ShowPicture(pOn);
-    StartBlink(2);
+    StartReading(*FReading, [this](int kind) { RecordStored(kind); });
 }
 
 void TGLT2WorkerForm::StopRead()
 {
-    FReading->Stop();
-    Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
+    StopReading(*FReading);
 }
 
 bool TGLT2WorkerForm::Reading() const { return FReading->Reading(); }

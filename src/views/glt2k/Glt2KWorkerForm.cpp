@@ -101,18 +101,12 @@ void TGLT2KWorkerForm::ReadData()
         return;
     }
     FError = false;
-    TReadingHooks hooks;
-    hooks.stored = [this](int kind) { RecordStored(kind); };
-    if (!FReading->Start(FData, *FDataBase, std::move(hooks)))
-        return;
-    ShowPicture(pOn);
-    StartBlink(2);
+    StartReading(*FReading, [this](int kind) { RecordStored(kind); });
 }
 
 void TGLT2KWorkerForm::StopRead()
 {
-    FReading->Stop();
-    Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
+    StopReading(*FReading);
 }
 
 bool TGLT2KWorkerForm::Reading() const { return FReading->Reading(); }
