@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: a layer includes only itself and the layers
-# below it, and only views, shell, app and reports/ui include widget headers.
+# below it, only views, shell, app and reports/ui include widget headers,
+# and the report engine never includes its own user interface (reports/ui).
 set -u
 src=${1:?usage: layering.sh SRC_DIR QT_INCLUDE_DIR}
 qt=${2:?usage: layering.sh SRC_DIR QT_INCLUDE_DIR}
@@ -25,7 +26,7 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
       case $inc in
         \"*/*\")
           target=${inc#\"}; target=${target%%/*}
-          [ "$unit" = reports/ui ] || [[ $inc != \"reports/ui/* ]] || {
+          [ "$layer" != reports ] || [ "$unit" = reports/ui ] || [[ $inc != \"reports/ui/* ]] || {
             echo "$rel: the report engine must not include its user interface ($inc)"; status=1; }
           for ((j = i + 1; j < ${#layers[@]}; j++)); do
             if [ "$target" = "${layers[$j]}" ]; then

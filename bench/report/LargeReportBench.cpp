@@ -8,6 +8,7 @@
 
 #include "reports/DataSet.h"
 #include "reports/Report.h"
+#include "support/PeakMemory.h"
 #include "support/QtBenchMain.h"
 
 #include <QFile>
@@ -49,25 +50,6 @@ private:
 
     int FRow = 0;
 };
-
-// The peak resident memory since the last reset, in megabytes.
-void ResetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double PeakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    return 0;
-}
 
 void Export(benchmark::State &state, const char *suffix)
 {

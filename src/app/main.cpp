@@ -2,8 +2,10 @@
 #include "core/LanguageManager.h"
 #include "core/LogFileSink.h"
 #include "core/LogThread.h"
+#include "services/reports/Reports.h"
 #include "shell/GLT2Reader.h"
 #include "storage/DatabaseLogin.h"
+#include "views/reports/ReportWindows.h"
 
 #include <QMessageBox>
 
@@ -35,6 +37,9 @@ int main(int argc, char *argv[])
     if (RunsWithoutDisplay())
         Log().SetFile(std::make_unique<TLogFileSink>(LoadLogFolder()));
     TGLT2Reader window(LoadDatabaseLogin());
+    // The report module lives until the program ends; its runs show their
+    // preview and cards over the main window.
+    ShowReportWindows(Reports(), &window);
     window.showMaximized();
     return app.exec();
 }

@@ -14,23 +14,23 @@ using D = TDataFamily;
 
 // clang-format off
 constexpr TMeterKindInfo kKinds[] = {
-//   code          name key          default     icon view          reader         background  data       cfg baud       addr   line   html   units  write  pushF  pushC  page   editor entry                   card   settings pass
-    {mkGroup,      nullptr,          "",           -1, V::None,       R::None,       R::None,    D::None,    0, brCustom,  false, false, false, false, false, false, false, false, nullptr,           "",          false, false, false},
-    {mkGLT2,       "ncNewGLT2Name",  "ГЛТ-2",       0, V::Glt2,       R::Glt2,       R::Glt2,    D::Glt2,    3, brCustom,  true,  true,  true,  true,  false, true,  true,  true,  "ncNewGLT2Name",   "ГЛТ-2",     false, false, false},
-    {mkHLW3,       "ncNewHLW3Name",  "HLW-3",       3, V::Glt2,       R::Glt2,       R::Glt2,    D::Glt2,    3, brCustom,  true,  true,  true,  true,  false, false, false, false, "ncNewHLW3Name",   "HLW-3",     false, false, false},
-    {mkRDX14,      "ncRDX14Name",    "РДХ 14",      1, V::Rdx14,      R::Rdx14,      R::Glt2,    D::Glt2,    1, brCustom,  true,  true,  true,  true,  true,  false, false, false, "ncNewRDX14Name",  "РДХ 14",    false, true, true},
+//   code          name key          default     icon view          reader         background  data       cfg baud       addr   line   html   units  write  pushF  pushC  page   editor entry                   card   settings pass   report: model coefK pressure
+    {mkGroup,      nullptr,          "",           -1, V::None,       R::None,       R::None,    D::None,    0, brCustom,  false, false, false, false, false, false, false, false, nullptr,           "",          false, false, false, {false, false, false}},
+    {mkGLT2,       "ncNewGLT2Name",  "ГЛТ-2",       0, V::Glt2,       R::Glt2,       R::Glt2,    D::Glt2,    3, brCustom,  true,  true,  true,  true,  false, true,  true,  true,  "ncNewGLT2Name",   "ГЛТ-2",     false, false, false, {true,  false, false}},
+    {mkHLW3,       "ncNewHLW3Name",  "HLW-3",       3, V::Glt2,       R::Glt2,       R::Glt2,    D::Glt2,    3, brCustom,  true,  true,  true,  true,  false, false, false, false, "ncNewHLW3Name",   "HLW-3",     false, false, false, {true,  false, false}},
+    {mkRDX14,      "ncRDX14Name",    "РДХ 14",      1, V::Rdx14,      R::Rdx14,      R::Glt2,    D::Glt2,    1, brCustom,  true,  true,  true,  true,  true,  false, false, false, "ncNewRDX14Name",  "РДХ 14",    false, true, true, {false, false, false}},
     // The collector talks at 115200 whatever the default.
-    {mkCalcReader, "ncNewCalcRName", "QJ-4",        2, V::CalcReader, R::CalcReader, R::Glt2,    D::None,    0, br115200,  false, false, false, false, true,  false, false, false, "ncNewCalcRName",  "QJ-4",      false, false, false},
-    {mkGLT2K,      "ncGLT2KHeater",  "ГЛТ-2К",      4, V::Glt2K,      R::Glt2K,      R::Glt2K,   D::Glt2,    4, brCustom,  true,  true,  false, false, false, true,  false, false, "ncGLT2KHeater",   "ГЛТ-2К",    false, false, false},
-    {mkZMV1,       "ncNewZMV1Name",  "ЗМВ-1",       5, V::Zmv1,       R::Glt2,       R::Glt2,    D::Glt2,    6, brCustom,  true,  true,  true,  true,  false, true,  false, true,  "ncZMV1KHeater",   "ЗМВ-1",     true,  false, false},
-    {mkGLT2v2,     "ncNewGLT2Name",  "ГЛТ-2",       0, V::Glt2V3,     R::Glt2V3,     R::Glt2V3,  D::Glt2V3,  7, brCustom,  true,  true,  true,  false, false, true,  false, true,  "ncGLT2V3Heater",  "ГЛТ-2 v2",  false, false, false},
-    {mkZMV1v2,     "ncNewZMV1Name",  "ЗМВ-1",       5, V::Zmv1v2,     R::Glt2V3,     R::Glt2V3,  D::Glt2V3,  7, brCustom,  true,  true,  true,  false, false, true,  true,  true,  "ncZMV1v2KHeater", "ЗМВ-1 v2",  true,  false, false},
+    {mkCalcReader, "ncNewCalcRName", "QJ-4",        2, V::CalcReader, R::CalcReader, R::Glt2,    D::None,    0, br115200,  false, false, false, false, true,  false, false, false, "ncNewCalcRName",  "QJ-4",      false, false, false, {false, false, false}},
+    {mkGLT2K,      "ncGLT2KHeater",  "ГЛТ-2К",      4, V::Glt2K,      R::Glt2K,      R::Glt2K,   D::Glt2,    4, brCustom,  true,  true,  false, false, false, true,  false, false, "ncGLT2KHeater",   "ГЛТ-2К",    false, false, false, {false, true,  false, true}},
+    {mkZMV1,       "ncNewZMV1Name",  "ЗМВ-1",       5, V::Zmv1,       R::Glt2,       R::Glt2,    D::Glt2,    6, brCustom,  true,  true,  true,  true,  false, true,  false, true,  "ncZMV1KHeater",   "ЗМВ-1",     true,  false, false, {true,  false, false}},
+    {mkGLT2v2,     "ncNewGLT2Name",  "ГЛТ-2",       0, V::Glt2V3,     R::Glt2V3,     R::Glt2V3,  D::Glt2V3,  7, brCustom,  true,  true,  true,  false, false, true,  false, true,  "ncGLT2V3Heater",  "ГЛТ-2 v2",  false, false, false, {true,  false, true}},
+    {mkZMV1v2,     "ncNewZMV1Name",  "ЗМВ-1",       5, V::Zmv1v2,     R::Glt2V3,     R::Glt2V3,  D::Glt2V3,  7, brCustom,  true,  true,  true,  false, false, true,  true,  true,  "ncZMV1v2KHeater", "ЗМВ-1 v2",  true,  false, false, {true,  false, false}},
 };
 // clang-format on
 
 constexpr TMeterKindInfo kUnknown{-1,    nullptr, "",    -1,    V::None, R::None, R::None, D::None, 0,
                                   brCustom, false, false, false, false, false, false, false, false,
-                                  nullptr, "", false, false, false};
+                                  nullptr, "", false, false, false, {false, false, false}};
 
 // Set by the hierarchy editor, read by the push server's threads.
 QMutex defaultNameLock;

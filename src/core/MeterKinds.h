@@ -20,6 +20,14 @@ enum TMeterKind : int {
 // The protocol a kind is read with.
 enum class TReaderKind { None, Glt2, Glt2V3, Glt2K, Rdx14, CalcReader };
 
+// How the printed reports treat a kind's meters.
+struct TReportTraits {
+    bool model;          // the header names its model ("TYPE")
+    bool glt2kCoefs;     // its channel divisors are those of the GLT-2K
+    bool pressureUnit;   // its stored pressures are in the configuration's unit
+    bool glt2kRun = false;   // its report is the GLT-2K run (one template, the daily archive)
+};
+
 // The view a kind opens in its tab.
 enum class TViewKind { None, Glt2, Rdx14, CalcReader, Glt2K, Zmv1, Glt2V3, Zmv1v2 };
 
@@ -51,6 +59,7 @@ struct TMeterKindInfo {
     bool subscriberCard;            // a new meter gets its subscriber card (a ZMV1INFO row)
     bool defaultSettings;           // a new meter gets a settings block of defaults (BIGDATA, configType)
     bool writeAsksPassword;         // writing needs the administrator password
+    TReportTraits report;
 };
 
 // The row of a kind; an unknown kind gets a row that reads, shows and

@@ -36,7 +36,7 @@ TCompiledBand TBandBuilder::Compile(const std::vector<TViewLayout> &views, const
         cb.Views.push_back(CompileView(view));
         cb.Views.back().Hooked = hooked;
         cb.Sized |= hooked || view.AutoWidth;
-        cb.Stretches |= view.Kind == TViewKind::Memo && view.Stretch != TStretchMode::None;
+        cb.Stretches |= view.Kind == TObjectKind::Memo && view.Stretch != TStretchMode::None;
     }
     cb.Stretches &= band && band->Stretched;
     if (band && band->Kind == TBandKind::GroupHeader && !band->Condition.isEmpty()) {
@@ -58,7 +58,7 @@ TCompiledView TBandBuilder::CompileView(const TViewLayout &view)
 {
     TCompiledView cv;
     cv.View = &view;
-    if (view.Kind != TViewKind::Memo)
+    if (view.Kind != TObjectKind::Memo)
         return cv;
     cv.Parts = CompileText(view, view.Text);
     cv.Single = cv.Parts.size() == 1 && cv.Parts[0].IsExpression;
@@ -144,7 +144,7 @@ bool TBandBuilder::BuildObject(TCompiledView &cv, TPreparedObject &obj, bool str
     const bool hooked = cv.Hooked && FHooks;
     if (hooked && !FHooks->BeforeObject(cv, events))
         return false;
-    if (cv.View->Kind != TViewKind::Memo)
+    if (cv.View->Kind != TObjectKind::Memo)
         return true;
     const bool needed = FMode == TBuildMode::Full || hooked || cv.View->AutoWidth
                      || (stretches && cv.View->Stretch != TStretchMode::None);
@@ -223,7 +223,7 @@ void TBandBuilder::Stretch(TCompiledBand &cb, TBandOutput &out)
     for (size_t i = 0; i < n; ++i) {
         TCompiledView &cv = cb.Views[i];
         designBottom = std::max(designBottom, cv.View->Rect.bottom());
-        if (cv.View->Kind != TViewKind::Memo || cv.View->Stretch != TStretchMode::ActualHeight)
+        if (cv.View->Kind != TObjectKind::Memo || cv.View->Stretch != TStretchMode::ActualHeight)
             continue;
         if (!cv.Metrics)
             cv.Metrics = std::make_unique<QFontMetricsF>(cv.View->Font.ToQFont());

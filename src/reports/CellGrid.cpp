@@ -29,7 +29,7 @@ int Nearest(const std::vector<double> &edges, double x)
     return static_cast<int>((x - *before <= *it - x ? before : it) - edges.begin());
 }
 
-bool IsCell(const TPreparedObject &o) { return o.View->Kind == TViewKind::Memo && o.Rect.width() > 0 && o.Rect.height() > 0; }
+bool IsCell(const TPreparedObject &o) { return o.View->Kind == TObjectKind::Memo && o.Rect.width() > 0 && o.Rect.height() > 0; }
 
 } // namespace
 
@@ -42,13 +42,13 @@ std::vector<double> LayoutColumnEdges(const TReportLayout &layout)
             const double pitch = band.ColumnWidth > 0 ? band.ColumnWidth + band.ColumnGap : band.Width / band.Columns;
             for (int c = 0; c < band.Columns; ++c)
                 for (const TViewLayout &view : band.Views)
-                    if (view.Kind == TViewKind::Memo && view.Rect.width() > 0) {
+                    if (view.Kind == TObjectKind::Memo && view.Rect.width() > 0) {
                         xs.push_back(left + band.Left + c * pitch + view.Rect.left());
                         xs.push_back(left + band.Left + c * pitch + view.Rect.right());
                     }
         }
         for (const TViewLayout &view : page.Views)
-            if (view.Kind == TViewKind::Memo && view.Rect.width() > 0) {
+            if (view.Kind == TObjectKind::Memo && view.Rect.width() > 0) {
                 xs.push_back(left + view.Rect.left());
                 xs.push_back(left + view.Rect.right());
             }

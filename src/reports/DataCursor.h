@@ -16,6 +16,7 @@ public:
     void Next() override;
     bool Eof() override { return FSource.Eof(); }
     void GetValue(const QString &name, QVariant &value) override;
+    bool Knows(const QString &name) const override { return FSource.Knows(name); }
 
     TReportDataSet &Source() { return FSource; }
     qint64 RecNo() const { return FRecNo; }

@@ -33,6 +33,10 @@ public:
     // A name the data set does not know leaves value untouched (it starts
     // null, which prints as nothing).
     virtual void GetValue(const QString &name, QVariant &value) = 0;
+    // Whether name is one of its fields. A template that reads a field its
+    // data set has not is reported as it is prepared; data sets that take
+    // any name (those read from files) know them all.
+    virtual bool Knows(const QString &) const { return true; }
 
 private:
     QString FUserName;

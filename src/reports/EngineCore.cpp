@@ -202,6 +202,16 @@ TReportDataSet *TEngine::FindDataSet(const QString &name)
     return nullptr;
 }
 
+TReportDataSet *TEngine::FindField(const QString &dataSet, const QString &field)
+{
+    TReportDataSet *ds = FindDataSet(dataSet);
+    if (ds && !ds->Knows(field))
+        FLog.Problem(TProblemKind::UnknownField, QStringLiteral("field:") + dataSet.toLower() + u'.' + field,
+                     Tr("rpNoField", "Отчет «%1»: в наборе данных «%2» нет поля «%3», оно печатается пустым")
+                         .arg(FInput.Title, dataSet, field));
+    return ds;
+}
+
 bool TEngine::IsVariable(const QString &name)
 {
     if (FCompilingHighlight && name.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0)

@@ -48,6 +48,7 @@ public:
 
     // TExprScope
     TReportDataSet *FindDataSet(const QString &name) override;
+    TReportDataSet *FindField(const QString &dataSet, const QString &field) override;
     bool IsVariable(const QString &name) override;
     int AddAggregate(TAggKind kind, TExprPtr expr, const QString &bandName, int flags) override;
     bool FindObject(const QString &name, QVariant &object) override;

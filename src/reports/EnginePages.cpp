@@ -244,7 +244,7 @@ void TEngine::RunSubreports(const TBandLayout *band, double top)
 {
     const double bottom = FY;
     for (const TViewLayout &view : band->Views) {
-        if (view.Kind != TViewKind::Subreport || FStopped)
+        if (view.Kind != TObjectKind::Subreport || FStopped)
             continue;
         const auto sub = FSubreports.find(view.SubreportPage);
         if (sub == FSubreports.end()) {

@@ -46,7 +46,7 @@ QString FrameCss(const TReportFrame &frame)
 QRectF BorderBox(const TViewLayout &v, const QRectF &r)
 {
     const double h = v.Frame.Width / 2;
-    const int s = v.Kind == TViewKind::Memo ? v.Frame.Sides : 0;
+    const int s = v.Kind == TObjectKind::Memo ? v.Frame.Sides : 0;
     return r.adjusted(s & fsLeft ? -h : 0, s & fsTop ? -h : 0, s & fsRight ? h : 0, s & fsBottom ? h : 0);
 }
 
@@ -164,15 +164,15 @@ private:
         const QString name = QStringLiteral("c%1").arg(FClasses.size());
         QString css = Box(BorderBox(v, v.Rect));
         switch (v.Kind) {
-        case TViewKind::Memo:
+        case TObjectKind::Memo:
             css += MemoCss(v);
             break;
-        case TViewKind::Shape:
+        case TObjectKind::Shape:
             css += ShapeCss(v);
             break;
-        case TViewKind::Picture:
-        case TViewKind::Line:
-        case TViewKind::Subreport:
+        case TObjectKind::Picture:
+        case TObjectKind::Line:
+        case TObjectKind::Subreport:
             css += FrameCss(v.Frame);
             break;
         }
@@ -197,17 +197,17 @@ private:
         const QString cls = ClassOf(v);
         const QString place = Placement(o, at);
         switch (v.Kind) {
-        case TViewKind::Memo: {
+        case TObjectKind::Memo: {
             const bool number = IsNumber(o.Value) && !v.WordWrap;
             return QStringLiteral("<div class=\"m %1%2\"%3>%4</div>").arg(cls, number ? QStringLiteral(" n") : QString(),
                                                                             StyleAttr(place), o.Text.toHtmlEscaped());
         }
-        case TViewKind::Line:
+        case TObjectKind::Line:
             return LineHtml(o, at);
-        case TViewKind::Picture:
+        case TObjectKind::Picture:
             return PictureHtml(o, cls, place);
-        case TViewKind::Shape:
-        case TViewKind::Subreport:
+        case TObjectKind::Shape:
+        case TObjectKind::Subreport:
             break;
         }
         return QStringLiteral("<div class=\"o %1\"%2></div>").arg(cls, StyleAttr(place));

@@ -416,7 +416,7 @@ private:
         TExprPtr node = MakeNode(TExprNode::Kind::Field);
         node->Name = dataSet;
         node->Field = field;
-        node->DataSet = FScope.FindDataSet(dataSet);
+        node->DataSet = FScope.FindField(dataSet, field);
         return node;
     }
 

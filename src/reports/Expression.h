@@ -78,6 +78,9 @@ public:
     virtual ~TExprScope() = default;
     // Null when the template names a data set the report does not have.
     virtual TReportDataSet *FindDataSet(const QString &name) = 0;
+    // The data set of a field the template reads ("kanal1"."E1"); null
+    // as FindDataSet.
+    virtual TReportDataSet *FindField(const QString &dataSet, const QString &) { return FindDataSet(dataSet); }
     virtual bool IsVariable(const QString &name) = 0;
     // Registers an aggregate and answers its slot. expr is null for COUNT;
     // bandName may be empty. Throws TExprError for an unknown band.

@@ -25,9 +25,9 @@ constexpr std::array<std::pair<const char *, TBandKind>, 13> kBands{{
     {"TfrxChild", TBandKind::Child},
 }};
 
-constexpr std::array<std::pair<const char *, TViewKind>, 6> kViews{{
-    {"TfrxMemoView", TViewKind::Memo},  {"TfrxSysMemoView", TViewKind::Memo}, {"TfrxLineView", TViewKind::Line},
-    {"TfrxShapeView", TViewKind::Shape}, {"TfrxPictureView", TViewKind::Picture}, {"TfrxSubreport", TViewKind::Subreport},
+constexpr std::array<std::pair<const char *, TObjectKind>, 6> kViews{{
+    {"TfrxMemoView", TObjectKind::Memo},  {"TfrxSysMemoView", TObjectKind::Memo}, {"TfrxLineView", TObjectKind::Line},
+    {"TfrxShapeView", TObjectKind::Shape}, {"TfrxPictureView", TObjectKind::Picture}, {"TfrxSubreport", TObjectKind::Subreport},
 }};
 
 TEventNames ReadEvents(const TTemplateNode &node)
@@ -207,14 +207,14 @@ bool ReadView(const TTemplateNode &node, const TReportFont &parentFont, TReadCon
     view.Font = ReadFont(node, parentFont);
     view.Events = ReadEvents(node);
     switch (view.Kind) {
-    case TViewKind::Subreport:
+    case TObjectKind::Subreport:
         view.SubreportPage = node.Attr(QStringLiteral("Page"));
         break;
-    case TViewKind::Memo:
+    case TObjectKind::Memo:
         view.Fill = ReadTColor(fill, QColor());
         ReadMemo(node, view);
         break;
-    case TViewKind::Line:
+    case TObjectKind::Line:
         // A line is drawn with its frame's colour and width.
         view.Diagonal = IsTrue(node.Attr(QStringLiteral("Diagonal")));
         if (node.Has(QStringLiteral("Color")) && !node.Has(QStringLiteral("Frame.Color")))
@@ -222,13 +222,13 @@ bool ReadView(const TTemplateNode &node, const TReportFont &parentFont, TReadCon
         if (!view.Frame.Color.isValid())
             view.Frame.Color = Qt::black;
         break;
-    case TViewKind::Shape:
+    case TObjectKind::Shape:
         view.Fill = ReadTColor(fill, QColor());
         ReadShapeKind(node, view);
         if (!node.Has(QStringLiteral("Frame.Color")))
             view.Frame.Color = Qt::black;
         break;
-    case TViewKind::Picture:
+    case TObjectKind::Picture:
         view.Fill = ReadTColor(fill, QColor());
         view.Image = ReadPropDataImage(node.Attr(QStringLiteral("Picture.PropData")));
         if (view.Image.isNull())
@@ -336,7 +336,7 @@ void MarkSubreportPages(TReportLayout &layout)
     for (const TPageLayout &page : layout.Pages)
         for (const TBandLayout &band : page.Bands)
             for (const TViewLayout &view : band.Views)
-                if (view.Kind == TViewKind::Subreport)
+                if (view.Kind == TObjectKind::Subreport)
                     placed.insert(view.SubreportPage);
     for (TPageLayout &page : layout.Pages)
         page.IsSubreport = placed.contains(page.Name);

@@ -104,7 +104,7 @@ bool TPageRenderer::FreeBeside(const QRectF &area, const TViewLayout &self) cons
     if (!FPage)
         return false;
     for (const TPreparedObject &o : FPage->Objects)
-        if (o.View != &self && o.Rect.intersects(area) && (o.View->Kind != TViewKind::Memo || !o.Text.isEmpty() || o.View->Fill.isValid()))
+        if (o.View != &self && o.Rect.intersects(area) && (o.View->Kind != TObjectKind::Memo || !o.Text.isEmpty() || o.View->Fill.isValid()))
             return false;
     return true;
 }
@@ -253,7 +253,7 @@ void TPageRenderer::PaintPage(QPainter &painter, const TPreparedPage &page)
     FBatching = true;
     std::vector<TSegment> segments;
     for (const TPreparedObject &object : page.Objects) {
-        const bool joinable = object.View->Kind == TViewKind::Memo && object.View->Frame.Style != TLineStyle::Double;
+        const bool joinable = object.View->Kind == TObjectKind::Memo && object.View->Frame.Style != TLineStyle::Double;
         PaintObject(painter, object, !joinable);
         if (joinable)
             CollectFrame(object, segments);
@@ -267,19 +267,19 @@ void TPageRenderer::PaintPage(QPainter &painter, const TPreparedPage &page)
 void TPageRenderer::PaintObject(QPainter &painter, const TPreparedObject &object, bool withFrame)
 {
     switch (object.View->Kind) {
-    case TViewKind::Memo:
+    case TObjectKind::Memo:
         PaintMemo(painter, object, withFrame);
         break;
-    case TViewKind::Line:
+    case TObjectKind::Line:
         PaintLine(painter, object);
         break;
-    case TViewKind::Shape:
+    case TObjectKind::Shape:
         PaintShape(painter, object);
         break;
-    case TViewKind::Picture:
+    case TObjectKind::Picture:
         PaintPicture(painter, object);
         break;
-    case TViewKind::Subreport:   // its page prints in its place
+    case TObjectKind::Subreport:   // its page prints in its place
         PaintFrame(painter, *object.View, object.Rect);
         break;
     }

@@ -137,6 +137,11 @@ TEngineInput TReport::EngineInput() const
     return input;
 }
 
+std::vector<TReportProblem> TReport::Check() const
+{
+    return CheckLayout(FLayout, EngineInput());
+}
+
 bool TReport::PrepareReport()
 {
     const TEngineInput input = EngineInput();

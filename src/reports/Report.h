@@ -60,6 +60,10 @@ public:
 
     TFormatSettings &FormatSettings() { return FFormat; }
 
+    // What the template reads that the report lacks (a data set, a field)
+    // or cannot parse, without preparing it.
+    std::vector<TReportProblem> Check() const;
+
     // Prepares the pages. Answers false (with a log line) when a data set
     // fails; a template with no pages prepares to no pages.
     bool PrepareReport();

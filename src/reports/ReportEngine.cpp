@@ -48,6 +48,14 @@ TEngineResult RunEngine(const std::shared_ptr<const TReportLayout> &layout, cons
     return result;
 }
 
+std::vector<TReportProblem> CheckLayout(const std::shared_ptr<const TReportLayout> &layout, const TEngineInput &input)
+{
+    TRunLog log;
+    TCountingSink none;
+    const TEngine compiled(layout, input, -1, log, none);
+    return log.Problems();
+}
+
 TPreparedReport PrepareLayout(const std::shared_ptr<const TReportLayout> &layout, const TEngineInput &input,
                               std::vector<TReportProblem> *problems, QStringList *unused)
 {

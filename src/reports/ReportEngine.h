@@ -44,6 +44,11 @@ struct TEngineResult {
 // QGuiApplication for fonts.
 TEngineResult RunEngine(const std::shared_ptr<const TReportLayout> &layout, const TEngineInput &input, TPageSink &sink);
 
+// What the template asks of the input and does not find (data sets,
+// fields) and what of it does not parse, found without printing a page and
+// without reading the data sets' rows.
+std::vector<TReportProblem> CheckLayout(const std::shared_ptr<const TReportLayout> &layout, const TEngineInput &input);
+
 // The same, keeping the pages.
 TPreparedReport PrepareLayout(const std::shared_ptr<const TReportLayout> &layout, const TEngineInput &input,
                               std::vector<TReportProblem> *problems = nullptr, QStringList *unused = nullptr);

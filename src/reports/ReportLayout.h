@@ -23,7 +23,7 @@ enum class TBandKind {
     ReportTitle, ReportSummary, PageHeader, PageFooter, ColumnHeader,
     MasterData, DetailData, SubdetailData, Header, Footer, GroupHeader, GroupFooter, Child
 };
-enum class TViewKind { Memo, Line, Shape, Picture, Subreport };
+enum class TObjectKind { Memo, Line, Shape, Picture, Subreport };
 enum class THAlign { Left, Right, Center, Block };
 enum class TVAlign { Top, Bottom, Center };
 enum class TStretchMode { None, ActualHeight, MaxHeight };
@@ -102,7 +102,7 @@ struct THighlight {
 };
 
 struct TViewLayout {
-    TViewKind Kind = TViewKind::Memo;
+    TObjectKind Kind = TObjectKind::Memo;
     QString ClassName;
     QString Name;
     QRectF Rect;   // relative to the band (to the printable area for page objects)

@@ -9,6 +9,7 @@
 // command-line renderer exits non-zero on them); warnings are only logged.
 enum class TProblemKind {
     MissingDataSet,   // the template reads a data set that was not given
+    UnknownField,     // the template reads a field its data set has not
     AggregateFailed,  // a total's expression failed on some line
     ExpressionFailed, // a memo's expression failed (the memo prints the error)
     Truncated,        // the report was cut short at a limit

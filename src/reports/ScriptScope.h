@@ -21,6 +21,10 @@ public:
     explicit TScriptScope(TScript::TImpl &impl) : FImpl(impl), FHost(impl.Host.ScriptScope()) {}
 
     TReportDataSet *FindDataSet(const QString &name) override { return FHost.FindDataSet(name); }
+    TReportDataSet *FindField(const QString &dataSet, const QString &field) override
+    {
+        return FHost.FindField(dataSet, field);
+    }
     int AddAggregate(TAggKind kind, TExprPtr expr, const QString &band, int flags) override
     {
         return FHost.AddAggregate(kind, std::move(expr), band, flags);

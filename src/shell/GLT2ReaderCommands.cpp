@@ -11,6 +11,7 @@
 #include "core/ReadQueue.h"
 #include "core/Settings.h"
 #include "services/ReadingClaim.h"
+#include "services/reports/Reports.h"
 #include "shell/HierarchyTree.h"
 #include "shell/IntervalDialog.h"
 #include "shell/LanguageMenu.h"
@@ -238,7 +239,7 @@ void TGLT2Reader::ClockTick(const QDateTime &now)
         return;
     // A minute that passes while the clock is paused is never handed over.
     FLastMinute = minute;
-    if (!FStopAutoReadTimer)
+    if (!FStopAutoReadTimer && !Reports().Running())
         FIntervalTimer->AddTime(now.date().day(), now.time().hour(), minute);
 }
 

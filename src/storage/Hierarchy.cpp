@@ -63,6 +63,21 @@ TSubtree GroupSubtree(TCounterDB &db, qint64 group)
     return subtree;
 }
 
+QStringList CounterPath(TCounterDB &db, qint64 id)
+{
+    QStringList names;
+    QSet<qint64> seen;
+    while (id != 0 && !seen.contains(id)) {
+        seen.insert(id);
+        TSelect q(db, QStringLiteral("SELECT a.NODE, a.NAME FROM COUNTER a WHERE a.ID=?;"), {id});
+        if (q->Eof())
+            break;
+        names.prepend(q->Fields(1).AsTrimmed());
+        id = q->Fields(0).AsInt64();
+    }
+    return names;
+}
+
 int ColumnChars(TCounterDB &db, const QString &table, const QString &column)
 {
     TSelect q(db, QStringLiteral("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS r "

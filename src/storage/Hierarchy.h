@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TCounterDB;
 
@@ -22,6 +23,11 @@ struct TSubtree {
     QList<qint64> Groups;
 };
 TSubtree GroupSubtree(TCounterDB &db, qint64 group);
+
+// The trimmed names of a node's groups and its own, top-most first (a
+// report's title and its subscriber's default address). A NODE that runs in
+// a circle or names no row ends the climb.
+QStringList CounterPath(TCounterDB &db, qint64 id);
 
 // The most characters a text column holds; 0 when the table has no such
 // text column.

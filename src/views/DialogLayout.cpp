@@ -2,9 +2,11 @@
 
 #include "views/Prompt.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -15,6 +17,22 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)
     for (QPushButton *button : buttons)
         row->addWidget(button);
     return row;
+}
+
+void ListDialogLayout(QDialog *dialog, QToolBar *tools, QTreeWidget *list, QPushButton *bChoose,
+                      QPushButton *bCancel, const std::function<void()> &onChoose)
+{
+    bChoose->setDefault(true);
+    list->setRootIsDecorated(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(tools);
+    layout->addWidget(list);
+    layout->addLayout(ButtonRow({bChoose, bCancel}));
+    dialog->resize(640, 420);
+    QObject::connect(bChoose, &QPushButton::clicked, dialog, onChoose);
+    QObject::connect(bCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, dialog, onChoose);
 }
 
 QWidget *Column(const QList<QWidget *> &widgets, int stretch)

@@ -6,8 +6,11 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QHBoxLayout;
 class QPushButton;
+class QToolBar;
+class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TCounterDB;
@@ -20,6 +23,12 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
 // Widgets one above the other without margins (a side of a two-sided
 // dialog); the one at stretch takes the height left.
 QWidget *Column(const QList<QWidget *> &widgets, int stretch = -1);
+
+// A picker of rows: its toolbar above the one-level list, the buttons
+// "Выбор" and "Отмена" below. "Отмена" rejects; "Выбор" and a double
+// click on a row run onChoose.
+void ListDialogLayout(QDialog *dialog, QToolBar *tools, QTreeWidget *list, QPushButton *bChoose,
+                      QPushButton *bCancel, const std::function<void()> &onChoose);
 
 // Commits an in-place rename of item, whose stored name is stored: the
 // name typed, fitted to the NAME column of table, goes to store; the item

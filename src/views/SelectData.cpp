@@ -9,7 +9,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -21,9 +20,6 @@ TSelectData::TSelectData(QWidget *parent)
     : QDialog(parent), FPrompt(MessageBoxes(this)), List(new QTreeWidget), bChoose(new QPushButton(Tr("sdChoose", QStringLiteral("Выбор")))),
       bCancel(new QPushButton(Tr("sdCancel", QStringLiteral("Отмена"))))
 {
-    bChoose->setDefault(true);
-    List->setRootIsDecorated(false);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->setAlternatingRowColors(true);
     QPalette palette = List->palette();
     palette.setColor(QPalette::AlternateBase, kOddRows);
@@ -39,15 +35,7 @@ TSelectData::TSelectData(QWidget *parent)
     tool(QStyle::SP_FileDialogDetailedView, Tr("sdRename", QStringLiteral("Переименовать")), &TSelectData::RenameRow);
     tool(QStyle::SP_TrashIcon, Tr("sdDelete", QStringLiteral("Удалить")), &TSelectData::DeleteRow);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tools);
-    layout->addWidget(List);
-    layout->addLayout(ButtonRow({bChoose, bCancel}));
-    resize(640, 420);
-
-    connect(bChoose, &QPushButton::clicked, this, &TSelectData::Choose);
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, &TSelectData::Choose);
+    ListDialogLayout(this, tools, List, bChoose, bCancel, [this] { Choose(); });
     connect(List, &QTreeWidget::itemChanged, this, &TSelectData::Edited);
 }
 

@@ -69,7 +69,7 @@ QStringList PageTexts(const TPreparedPage &page)
 {
     std::vector<const TPreparedObject *> memos;
     for (const TPreparedObject &o : page.Objects)
-        if (o.View->Kind == TViewKind::Memo)
+        if (o.View->Kind == TObjectKind::Memo)
             memos.push_back(&o);
     std::stable_sort(memos.begin(), memos.end(), [](const TPreparedObject *a, const TPreparedObject *b) {
         return a->Rect.top() != b->Rect.top() ? a->Rect.top() < b->Rect.top() : a->Rect.left() < b->Rect.left();

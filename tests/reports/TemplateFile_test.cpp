@@ -248,7 +248,7 @@ TEST(TemplateFile, PropertiesReadAsTheFormatDefinesThem)
     EXPECT_TRUE(m.HideZeros);
     EXPECT_EQ(m.Format.Kind, TFormatKind::DateTime);
     EXPECT_EQ(m.Format.FormatStr, QStringLiteral("dd.mm.yy"));
-    EXPECT_EQ(band.Views.at(1).Kind, TViewKind::Line);
+    EXPECT_EQ(band.Views.at(1).Kind, TObjectKind::Line);
     EXPECT_DOUBLE_EQ(band.Views.at(1).Frame.Width, 2);
     EXPECT_EQ(band.Views.at(2).Shape, TShapeKind::Ellipse);
     EXPECT_FALSE(band.Views.at(2).Fill.isValid());

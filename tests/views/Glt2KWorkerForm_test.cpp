@@ -7,6 +7,7 @@
 #include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/glt2k/Glt2KWorkerForm.h"
+#include "views/PeriodBox.h"
 
 #include "SimProcess.h"
 #include "support/ModelCheck.h"
@@ -154,12 +155,14 @@ TEST_F(Glt2KViewTest, WhileAnotherMeterIsReadItOnlySaysSo)
     EXPECT_EQ(FLog.Rows(), QStringList{"Идет чтение другого счетчика."});
 }
 
-TEST_F(Glt2KViewTest, ItsTablesAreTheThreeOfItsReadingsAndTheReportWaitsForItsRun)
+TEST_F(Glt2KViewTest, ItsTablesAreTheThreeOfItsReadingsAndItsReportFollowsTheFilter)
 {
     Bind();
     FView.SetTable(tkDayErrors);
     FView.LoadGridData();
     EXPECT_EQ(FView.Pane()->Table(), tkReal);
+    EXPECT_TRUE(FView.ReportButton()->isEnabled()) << "while the filter is on";
+    FView.findChild<TPeriodBox *>()->SetChecked(false);
     EXPECT_FALSE(FView.ReportButton()->isEnabled());
 }
 

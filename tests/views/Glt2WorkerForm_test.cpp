@@ -2,9 +2,13 @@
 #include "core/ReadingActive.h"
 #include "core/Settings.h"
 #include "storage/CounterDB.h"
+#include "services/reports/Reports.h"
 #include "views/glt2/Glt2GridModel.h"
+#include "views/glt2/Glt2InfoTree.h"
 #include "views/glt2/Glt2WorkerForm.h"
+#include "views/PeriodBox.h"
 
+#include "ReportTestSupport.h"
 #include "SimProcess.h"
 #include "support/ModelCheck.h"
 #include "support/SerialMeter.h"
@@ -12,6 +16,9 @@
 #include "support/TestLog.h"
 #include "support/TestWait.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -115,6 +122,40 @@ TEST_F(Glt2ViewTest, AReadingFromTheViewFillsTheTablesAndTheParameterTree)
     FView.ReadData();
     ASSERT_TRUE(WaitFor([&] { return !FView.Reading(); }, 120000));
     EXPECT_EQ(Count("GLT2DAYSDATA"), QStringLiteral("3"));
+}
+
+} // namespace
+
+namespace {
+
+// "Отчет" over the accumulated period: the form chosen, the scheme names of
+// the stored configuration, shown in the preview.
+TEST_F(Glt2ViewTest, TheReportButtonShowsTheChosenFormInThePreview)
+{
+    TSimProcess sim({"--model", "glt2", "--now", "2024-03-31 14:23", "--days", "35", "--hours", "2"});
+    ASSERT_TRUE(sim.Running());
+    Bind(sim.Line());
+    FView.ReadData();
+    ASSERT_TRUE(WaitFor([&] { return !FView.Reading(); }, 120000));
+
+    EXPECT_FALSE(FView.ReportButton()->isEnabled());
+    FView.AccumPeriod()->SetChecked(true);
+    EXPECT_TRUE(FView.ReportButton()->isEnabled());
+    EXPECT_TRUE(FView.ReportForms()->isEnabled());
+    FView.AccumPeriod()->FromPicker()->setDate(QDate(2024, 3, 1));
+    FView.AccumPeriod()->ToPicker()->setDate(QDate(2024, 3, 31));
+    FView.ReportForms()->setCurrentIndex(1);
+
+    std::optional<TPreparedReport> shown;
+    Reports().OnPreview = [&](const TPreparedReport &report) { shown = report; };
+    FView.ReportButton()->click();
+    Reports().OnPreview = nullptr;
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->Title, QStringLiteral("Отчетная ведомость за потребленное тепло по прибору Котельная 1 контур 2"));
+    const QString text = ReportTexts(*shown).join(u'\n');
+    EXPECT_TRUE(text.contains(ExecutionName2(FView.Config()->Modif2()) + QStringLiteral(" система 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("30.03.2024"))) << text.toStdString();
+    EXPECT_FALSE(Reports().Running());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // nivar-report TEMPLATE.fr3 --data NAME=FILE.csv ... --out FILE (see Usage)
 // Prepares a report template against data sets read from CSV files and
 // report variables, and writes it page by page as PDF, XLSX, RTF or HTML by
-// the output file's extension. Problems go to standard error in the
-// language chosen; the exit status is 0 only when the file was written and
+// the output file's extension. With --database it makes a meter's report
+// from a database instead (DatabaseRun.cpp). Problems go to standard error
+// in the language chosen; the exit status is 0 only when the file was written and
 // nothing went wrong on the way (or --lenient let it pass).
+
+#include "ReportTool.h"
 
 #include "reports/CsvDataSet.h"
 #include "reports/DisplayFormat.h"
@@ -56,6 +59,8 @@ QString UsageText()
               "  --lenient   не считать ошибкой недостающие или лишние наборы данных, неверные строки CSV,\\n"
               "              ошибки итогов и выражений и обрезанный отчет\\n"
               "  --language  язык сообщений (имя языкового файла)\\n"
+              "       nivar-report --database ФАЙЛ --meter ID --kind ВИД --from ДАТА --to ДАТА [--hourly] --out ФАЙЛ\\n"
+              "              отчет прибора по данным базы (подробнее: nivar-report --database)\\n"
               "Код выхода: 0 — файл записан без ошибок, 1 — ошибка, 2 — неверный вызов.")
         .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
 }
@@ -66,18 +71,6 @@ int Usage(const QString &problem = QString())
         std::fprintf(stderr, "nivar-report: %s\n", problem.toUtf8().constData());
     std::fprintf(stderr, "%s\n", UsageText().toUtf8().constData());
     return 2;
-}
-
-void Say(const QString &message)
-{
-    std::fprintf(stderr, "nivar-report: %s\n", message.toUtf8().constData());
-}
-
-int Fail(const QString &message)
-{
-    Say(message);
-    Log().Flush();
-    return 1;
 }
 
 bool SplitPair(const QString &arg, QString &name, QString &value)
@@ -118,13 +111,7 @@ void SelectLanguage(const QStringList &args)
     if (at < 0 || at + 1 >= args.size())
         return;
     Lang().Create();
-    const QString wanted = args[at + 1];
-    for (int i = 0; i < Lang().FileList().size(); ++i)
-        if (Lang().FileList()[i].compare(wanted, Qt::CaseInsensitive) == 0
-            || QFileInfo(Lang().PathList()[i]).completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0) {
-            Lang().LoadLanguage(i);
-            return;
-        }
+    ChooseLanguage(args[at + 1]);
 }
 
 // Answers the exit status of a mistake in the call, or -1.
@@ -187,6 +174,29 @@ int ReadData(const TOptions &o, std::vector<std::unique_ptr<TTableDataSet>> &dat
 
 } // namespace
 
+void Say(const QString &message)
+{
+    std::fprintf(stderr, "nivar-report: %s\n", message.toUtf8().constData());
+}
+
+int Fail(const QString &message)
+{
+    Say(message);
+    Log().Flush();
+    return 1;
+}
+
+bool ChooseLanguage(const QString &wanted)
+{
+    for (int i = 0; i < Lang().FileList().size(); ++i)
+        if (Lang().FileList()[i].compare(wanted, Qt::CaseInsensitive) == 0
+            || QFileInfo(Lang().PathList()[i]).completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0) {
+            Lang().LoadLanguage(i);
+            return true;
+        }
+    return false;
+}
+
 int main(int argc, char *argv[])
 {
     // A renderer needs fonts, never a screen.
@@ -196,6 +206,11 @@ int main(int argc, char *argv[])
     TErrorLog console;
     Log().Create(&console);
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--database"))) {
+        const int status = RunFromDatabase(args);
+        Log().Stop();
+        return status;
+    }
     SelectLanguage(args);
 
     TOptions o;

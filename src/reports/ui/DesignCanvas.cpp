@@ -137,7 +137,7 @@ void TDesignCanvas::paintEvent(QPaintEvent *)
             if (FDrag != TDrag::None && view.Name == FSelected)
                 object.Rect = FDragCurrent.translated(r.topLeft());
             FRenderer.PaintObject(painter, object);
-            if (view.Kind == TViewKind::Memo && view.Frame.Sides == 0) {
+            if (view.Kind == TObjectKind::Memo && view.Frame.Sides == 0) {
                 painter.setPen(QPen(QColor(210, 210, 210), 0, Qt::DotLine));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(object.Rect);

@@ -193,7 +193,7 @@ void TPropertyPanel::Load()
     const TReportLayout &layout = *held;
     if (const TViewLayout *view = FindView(layout, FName)) {
         FPages->setCurrentIndex(pgMemo);
-        FMemoOnly->setVisible(view->Kind == TViewKind::Memo);
+        FMemoOnly->setVisible(view->Kind == TObjectKind::Memo);
         FText->setPlainText(view->Text);
         FFont->setCurrentFont(QFont(view->Font.Family));
         FSize->setValue(view->Font.PointSize());

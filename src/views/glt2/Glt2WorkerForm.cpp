@@ -71,10 +71,13 @@ QWidget *TGLT2WorkerForm::TopArea()
     StartReport = new QPushButton;
     FAccum->AddWidget(cbSelRep);
     FAccum->AddWidget(StartReport);
-    // The period serves the HTML page's summary; the printed reports plug
-    // into the list and the button, which stay disabled until they do.
-    cbSelRep->setEnabled(false);
-    StartReport->setEnabled(false);
+    // The form and the button serve the accumulated period only.
+    FAccum->OnChanged = [this] {
+        cbSelRep->setEnabled(FAccum->Checked());
+        StartReport->setEnabled(FAccum->Checked());
+    };
+    FAccum->OnChanged();
+    connect(StartReport, &QPushButton::clicked, this, &TGLT2WorkerForm::StartReportClick);
 
     auto *top = new QWidget;
     auto *layout = new QGridLayout(top);

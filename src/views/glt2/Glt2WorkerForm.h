@@ -38,6 +38,9 @@ public:
     void DelData(const QDateTime &delDate) override;
     void RenameColumns() override;
     void GenerateHTMLReport(int EdSchType) override;
+    // "Отчет": the report of the form chosen over the accumulated period,
+    // in the preview.
+    void StartReportClick();
 
     // The shown table kind (1 current … 5 hourly errors) and its rows.
     void SetTable(int kind);
@@ -50,6 +53,10 @@ public:
     TGlt2GridModel *Model() const;
     TGlt2Chart *Chart() const;
     QTableView *Grid() const;
+    // The accumulated-report group: its period, form list and button.
+    TPeriodBox *AccumPeriod() const { return FAccum; }
+    QComboBox *ReportForms() const { return cbSelRep; }
+    QPushButton *ReportButton() const { return StartReport; }
 
     // The configuration block once known (stored, or read from the device).
     const std::optional<TGLT2Config> &Config() const { return rConfig; }

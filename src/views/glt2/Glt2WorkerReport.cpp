@@ -1,15 +1,21 @@
-// The HTML page of the GLT-2 view: what the grid shows, for the filter
-// period, with the newest current values and the accumulated consumption.
+// The reports of the GLT-2 view: the HTML page (what the grid shows, for
+// the filter period, with the newest current values and the accumulated
+// consumption) and the printed reports over the accumulated period.
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include "core/DateText.h"
+#include "core/LanguageManager.h"
 #include "services/glt2/Glt2GridRows.h"
 #include "services/glt2/Glt2HtmlReport.h"
+#include "services/reports/Reports.h"
 #include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2GridModel.h"
+#include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 
 namespace {
 
@@ -73,4 +79,25 @@ void TGLT2WorkerForm::GenerateHTMLReport(int EdSchType)
     const QString file = SaveHtmlReport(Glt2HtmlLines(page, *FDataBase));
     if (!file.isEmpty())
         OpenFile(file);
+}
+
+void TGLT2WorkerForm::StartReportClick()
+{
+    if (!FData || !FDataBase)
+        return;
+    TReportRequest request;
+    request.Meter = FData;
+    request.DataBase = FDataBase;
+    request.Kind = cbSelRep->currentIndex();
+    request.PeriodValid = FAccum->Checked();
+    if (rConfig) {
+        request.Scheme1 = ExecutionName1(rConfig->Modif1());
+        request.Scheme2 = ExecutionName2(rConfig->Modif2());
+    }
+    request.From = FAccum->From();
+    request.To = FAccum->To();
+    request.Mode = rmPreview;
+    QString title, error;
+    if (!Reports().BuildCounterReport(request, title, &error) && !error.isEmpty())
+        QMessageBox::warning(this, Tr("cwReport", QStringLiteral("Отчет")), error);
 }

@@ -6,6 +6,8 @@
 #include "core/TableKinds.h"
 #include "acquisition/AbstructCounter.h"
 #include "services/glt2/Glt2CellText.h"
+#include "services/reports/Reports.h"
+#include "storage/BigData.h"
 #include "views/glt2/Glt2DataPane.h"
 #include "views/PeriodBox.h"
 #include "views/ReadingControl.h"
@@ -13,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -20,6 +23,15 @@
 namespace {
 
 constexpr int kTables = tkHours;   // current values, daily and hourly archives
+
+// The execution names of the two systems by the block's Modif1 (offset 8)
+// and Modif2 (offset 10); "-" without a block, "?" for a code it does not name.
+QString ExecutionName(const QByteArray &block, int offset, const QStringList &names)
+{
+    if (block.size() <= offset)
+        return QStringLiteral("-");
+    return names.value(std::uint8_t(block[offset]), QStringLiteral("?"));
+}
 
 } // namespace
 
@@ -40,11 +52,13 @@ TGLT2KWorkerForm::~TGLT2KWorkerForm() = default;
 QWidget *TGLT2KWorkerForm::TopArea()
 {
     FFilter = new TPeriodBox(QDate::currentDate().addMonths(-1));
-    FFilter->OnChanged = [this] { LoadGridData(); };
+    FFilter->OnChanged = [this] {
+        StartReport->setEnabled(FFilter->Checked());
+        LoadGridData();
+    };
     StartReport = new QPushButton;
-    // The printed report of the heat statement plugs in here; until it
-    // does, the button stays disabled.
     StartReport->setEnabled(false);
+    connect(StartReport, &QPushButton::clicked, this, &TGLT2KWorkerForm::StartReportClick);
     FFilter->AddWidget(StartReport);
 
     RadioGroup1 = new QGroupBox;
@@ -124,6 +138,26 @@ void TGLT2KWorkerForm::ReadingEnded(TAbstructCounter &reader)
     StopBlink(FError || reader.FError);
     if (OnDataChanged)
         OnDataChanged();
+}
+
+// The heat statement of the filter's period, in the preview.
+void TGLT2KWorkerForm::StartReportClick()
+{
+    if (!FData || !FDataBase)
+        return;
+    const QByteArray block = LoadConfigBlock(*FDataBase, *FData, TReaderKind::Glt2K);
+    TReportRequest request;
+    request.Meter = FData;
+    request.DataBase = FDataBase;
+    request.PeriodValid = FFilter->Checked();
+    request.Scheme1 = ExecutionName(block, 8, {"U0", "U1", "U2", "A1", "A2", "A3", "A4", "A5"});
+    request.Scheme2 = ExecutionName(block, 10, {"U0", "U1", "U2", "A1", "A6"});
+    request.From = FFilter->From();
+    request.To = FFilter->To();
+    request.Mode = rmPreview;
+    QString title, error;
+    if (!Reports().BuildGlt2KReport(request, title, &error) && !error.isEmpty())
+        QMessageBox::warning(this, Tr("cwReport", QStringLiteral("Отчет")), error);
 }
 
 void TGLT2KWorkerForm::SetTable(int kind) { FPane->SetTable(kind); }

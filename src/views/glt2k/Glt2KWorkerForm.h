@@ -15,9 +15,10 @@ class TReadingControl;
 
 // The view of a GLT-2K heat meter: reads it and shows its current values
 // and its daily and hourly archives, stored in the GLT-2 family tables, as
-// a grid (oldest row first) or a chart. Its energies are kept in Gcal; it
-// has no configuration block of its own reading, no parameter tree and no
-// error tables.
+// a grid (oldest row first) or a chart, and prints its heat statement for
+// the filter's period. Its energies are kept in Gcal; it has no
+// configuration block of its own reading, no parameter tree and no error
+// tables.
 class TGLT2KWorkerForm : public TAbstructCounterForm {
 public:
     explicit TGLT2KWorkerForm(QWidget *parent = nullptr);
@@ -45,6 +46,7 @@ private:
     QWidget *TopArea();
     void RecordStored(int kind);
     void ReadingEnded(TAbstructCounter &reader);
+    void StartReportClick();
 
     TReadingControl *FReading;
     TGlt2DataPane *FPane;

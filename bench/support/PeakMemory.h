@@ -1,0 +1,7 @@
+#pragma once
+
+// The peak resident memory of the process (VmHWM), reset before a run so
+// that each run reports its own peak.
+void ResetPeakMemory();
+// The peak since the last reset, in megabytes.
+double PeakMemoryMb();
