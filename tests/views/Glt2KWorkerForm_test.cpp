@@ -2,6 +2,7 @@
 #include "core/NumberText.h"
 #include "core/ReadingActive.h"
 #include "core/TableKinds.h"
+#include "services/reports/Reports.h"
 #include "storage/CounterDB.h"
 #include "views/CounterForm.h"
 #include "views/glt2/Glt2DataPane.h"
@@ -9,6 +10,7 @@
 #include "views/glt2k/Glt2KWorkerForm.h"
 #include "views/PeriodBox.h"
 
+#include "ReportTestSupport.h"
 #include "SimProcess.h"
 #include "support/ModelCheck.h"
 #include "support/SerialMeter.h"
@@ -19,6 +21,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -144,6 +147,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TUnitCase> &info) {
         return std::string(info.param.device) + "Shown" + std::to_string(info.param.shown);
     });
+
+TEST_F(Glt2KViewTest, TheReportButtonShowsTheHeatStatementOfTheFilterPeriod)
+{
+    TSimProcess sim({"--model", "glt2k", "--now", "2024-03-31 14:23", "--days", "35", "--hours", "2"});
+    ASSERT_TRUE(sim.Running());
+    Bind(sim.Line());
+    FView.ReadData();
+    ASSERT_TRUE(WaitFor([&] { return !FView.Reading(); }, 120000));
+
+    TPeriodBox *filter = FView.findChild<TPeriodBox *>();
+    filter->FromPicker()->setDate(QDate(2024, 3, 1));
+    filter->ToPicker()->setDate(QDate(2024, 3, 31));
+    ASSERT_TRUE(FView.ReportButton()->isEnabled());
+    std::optional<TPreparedReport> shown;
+    Reports().OnPreview = [&](const TPreparedReport &report) { shown = report; };
+    FView.ReportButton()->click();
+    Reports().OnPreview = nullptr;
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(shown->Title.endsWith(QStringLiteral("Котельная 1 контур 1"))) << shown->Title.toStdString();
+    const QString text = ReportTexts(*shown).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("30.03.2024"))) << text.toStdString();
+    EXPECT_FALSE(Reports().Running());
+}
 
 TEST_F(Glt2KViewTest, WhileAnotherMeterIsReadItOnlySaysSo)
 {
