@@ -185,17 +185,22 @@ void TAbstructCounter::run()
     }
 }
 
+bool TAbstructCounter::OpenLine()
+{
+    if (IsModemLine()) {   // the meter is reached through the modem's port
+        FCData->boudrate = FMData.boudrate;
+        FCData->comport = FMData.comport;
+    }
+    if (!FMBusNet)
+        throw std::runtime_error("no transport for this line");
+    FMBusNet->SetParam(FCData);
+    return FMBusNet->Connect() >= 0;
+}
+
 void TAbstructCounter::Execute()
 {
     try {
-        if (IsModemLine()) {   // the meter is reached through the modem's port
-            FCData->boudrate = FMData.boudrate;
-            FCData->comport = FMData.comport;
-        }
-        if (!FMBusNet)
-            throw std::runtime_error("no transport for this line");
-        FMBusNet->SetParam(FCData);
-        if (FMBusNet->Connect() >= 0 && Dialled()) {
+        if (OpenLine() && Dialled()) {
             try {
                 ReadConnected();
             } catch (...) {

@@ -200,7 +200,9 @@ protected:
     // name:[number]" address.  -- the ending of most messages.
     QString MeterTag() const;
     int LineType() const;
-    bool IsModemLine() const;
+    // Whether the line is called through a modem (line types 2 and 4): a
+    // protocol that dials on fewer line types says so.
+    virtual bool IsModemLine() const;
     bool IsIPLine() const;
     std::uint8_t Address() const;
 
@@ -208,11 +210,15 @@ protected:
     // detection, the three steps and the switch back. A protocol with a
     // reading cycle of its own (no detection) replaces it.
     virtual void ReadConnected();
-
-private:
+    // Sets the line's parameters (a modem line's port and speed are the
+    // modem's) and opens it; false when it cannot be opened (the transport
+    // says why). Throws when the line type has no transport.
+    bool OpenLine();
     // Dials on modem lines and writes why a dial failed; true when the
     // device exchange may start.
     bool Dialled();
+
+private:
     void ReadSteps();
     void SwitchBack(int protocol);
     bool SwitchAttempt(int current, int target);

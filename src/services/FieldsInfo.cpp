@@ -12,7 +12,8 @@ int ChannelBit(std::int64_t mask) { return mask > 0 ? std::countr_zero(std::uint
 
 } // namespace
 
-void LoadStoredFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields)
+void LoadStoredFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields,
+                          const TChannelNumbering &numbering)
 {
     if (fields.Count() > 0)
         return;
@@ -21,7 +22,7 @@ void LoadStoredFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfo
                                  "FIELDINFO.TABLETYPE=%2 ORDER BY FIELDINFO.NUM;").arg(cid).arg(kind));
     for (; !q->Eof(); q->Next()) {
         TFieldInfo &f = fields.Add();
-        f.fType = q->Fields(0).AsInt64();
+        f.fType = numbering.glt2Mask(q->Fields(0).AsInt64());
         f.FName = q->Fields(1).AsTrimmed();
         f.FNum = std::uint8_t(q->Fields(2).AsInteger());
         f.FWidth = q->Fields(3).AsInteger();
@@ -83,11 +84,12 @@ QString Table(const TFieldInfo &field)
 
 } // namespace
 
-void LoadFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields)
+void LoadFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields,
+                    const TChannelNumbering &numbering)
 {
     if (fields.Count() > 0)
         return;
-    LoadStoredFieldsInfo(db, cid, kind, fields);
+    LoadStoredFieldsInfo(db, cid, kind, fields, numbering);
     if (kind == tkDays || kind == tkHours)
         InsertComputedFields(db, cid, kind, fields);
 }

@@ -30,3 +30,4 @@ void StoreStep(TAbstructCounter &reader, TReadingContext &context, int tableKind
 std::unique_ptr<TAbstructCounter> NewGlt2Reader(TTransport transport, const PReadingContext &context);
 std::unique_ptr<TAbstructCounter> NewGlt2V3Reader(TTransport transport, const PReadingContext &context);
 std::unique_ptr<TAbstructCounter> NewRdx14Reader(TTransport transport, const PReadingContext &context);
+std::unique_ptr<TAbstructCounter> NewGlt2KReader(TTransport transport, const PReadingContext &context);

@@ -1,7 +1,10 @@
 #include "views/CounterForm.h"
 
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
 #include "core/MeterKinds.h"
 #include "storage/Deletion.h"
+#include "views/ReadingControl.h"
 #include "views/StatePictures.h"
 
 #include <QDateTime>
@@ -82,4 +85,23 @@ void TAbstructCounterForm::DelData(const QDateTime &delDate)
 {
     if (FDataBase && FData)
         DeleteReadingsBefore(*FDataBase, FData->ID, MeterKind(FData->ctype).data, delDate);
+}
+
+bool TAbstructCounterForm::StartReading(TReadingControl &control, std::function<void(int kind)> stored)
+{
+    if (!FData || !FDataBase)
+        return false;
+    TReadingHooks hooks;
+    hooks.stored = std::move(stored);
+    if (!control.Start(FData, *FDataBase, std::move(hooks)))
+        return false;
+    ShowPicture(pOn);
+    StartBlink(2);
+    return true;
+}
+
+void TAbstructCounterForm::StopReading(TReadingControl &control)
+{
+    control.Stop();
+    Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
 }

@@ -12,6 +12,7 @@ class QDateTime;
 class QLabel;
 class QTimer;
 class TCounterDB;
+class TReadingControl;
 
 // The view of one meter, shown in a tab of the main window. The main window
 // binds it to its meter (FData, FDataBase), calls FirstBuildTree once and
@@ -58,6 +59,11 @@ public:
     QPixmap Picture() const;
 
 protected:
+    // Starts control's reading of the view's meter, stored told after each
+    // record the reading stored, and shows it reading; false when none started.
+    bool StartReading(TReadingControl &control, std::function<void(int kind)> stored);
+    // Stops it, and says so in the log.
+    void StopReading(TReadingControl &control);
     // Starts the blinking of an exchange (2 reading, 3 writing).
     void StartBlink(int kind);
     // Ends it and shows pOff, or pOnError after a failed exchange.

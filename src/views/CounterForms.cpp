@@ -2,6 +2,7 @@
 
 #include "views/glt2/Glt2WorkerForm.h"
 #include "views/rdx14/Rdx14Form.h"
+#include "views/glt2k/Glt2KWorkerForm.h"
 
 #include <QHash>
 
@@ -13,6 +14,7 @@ QHash<TViewKind, TCounterFormCreator> &Creators()
     static QHash<TViewKind, TCounterFormCreator> creators{
         {TViewKind::Glt2, [](QWidget *parent) { return new TGLT2WorkerForm(parent); }},
         {TViewKind::Rdx14, [](QWidget *parent) { return new Trdx14Form(parent); }},
+        {TViewKind::Glt2K, [](QWidget *parent) { return new TGLT2KWorkerForm(parent); }},
     };
     return creators;
 }

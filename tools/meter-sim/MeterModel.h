@@ -43,3 +43,4 @@ std::unique_ptr<TMeterModel> MakePlainMeter(const TSimOptions &options);
 std::unique_ptr<TMeterModel> MakeGlt2Meter(const TSimOptions &options);
 std::unique_ptr<TMeterModel> MakeGlt2V3Meter(const TSimOptions &options);
 std::unique_ptr<TMeterModel> MakeRdx14Meter(const TSimOptions &options);
+std::unique_ptr<TMeterModel> MakeGlt2KMeter(const TSimOptions &options);

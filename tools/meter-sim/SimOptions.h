@@ -11,8 +11,10 @@
 
 // What nivar-meter-sim was asked to play, from its command line.
 
-enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2, Rdx14 };
-enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split, Late, Echo };
+enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2, Rdx14, Glt2K };
+enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split, Late, Echo, Short, Unit };
+// The energy unit a GLT-2K counts in.
+enum class TEnergyUnit { Gcal, GJ };
 enum class TArchiveKind { Day, Hour };
 
 // One fault and the answers it hits: after the first `after` answers, every
@@ -68,6 +70,7 @@ struct TSimOptions {
     int telegramSize = 120;
     bool newFirmware = false;   // glt2v3, zmv1v2: firmware 3.7 instead of 3.4
     bool noSecond = false;      // glt2v3, zmv1v2: second telegrams go unanswered
+    TEnergyUnit energyUnit = TEnergyUnit::Gcal;   // glt2k
 
     QDateTime now;   // device clock, wall time (DeviceTime)
     int days = 40;

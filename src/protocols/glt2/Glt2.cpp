@@ -147,10 +147,7 @@ bool TGlt2::ProcessAnswer()
             Log().AddAdministratorStr(QStringLiteral("GLT-2 answer not split: %1").arg(split));
     } catch (const EGlt2Decode &e) {
         // It ends the reading as any failure does; the log says why.
-        Log().Add(Tr("gltBadRecord", QStringLiteral("Чтение прервано: прибор прислал запись, которую нельзя "
-                                                     "сохранить (%1), по прибору \""))
-                      .arg(QString::fromUtf8(e.what()))
-                  + MeterTag());
+        Log().Add(BadRecordText(e) + MeterTag());
         throw;
     }
 

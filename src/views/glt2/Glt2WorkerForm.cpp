@@ -4,11 +4,11 @@
 #include "core/LogThread.h"
 #include "core/TableKinds.h"
 #include "acquisition/AbstructCounter.h"
-#include "services/FieldsInfo.h"
 #include "storage/BigData.h"
 #include "storage/CounterParams.h"
 #include "storage/CounterRows.h"
 #include "views/GridFont.h"
+#include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
 #include "views/ReadingControl.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,7 +61,7 @@ QWidget *TGLT2WorkerForm::TopArea()
     rbTable = new QRadioButton;
     rbChart = new QRadioButton;
     rbTable->setChecked(true);
-    connect(rbChart, &QRadioButton::toggled, this, &TGLT2WorkerForm::ShowChartOrGrid);
+    connect(rbChart, &QRadioButton::toggled, this, [this](bool chart) { FPane->ShowChart(chart); });
     auto *mode = new QVBoxLayout(RadioGroup1);
     mode->addWidget(rbTable);
     mode->addWidget(rbChart);
@@ -170,21 +169,23 @@ void TGLT2WorkerForm::ApplyTexts()
     for (int i = 0; i < reports.size(); ++i)
         cbSelRep->setItemText(i, reports[i]);
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
+    QStringList tabs;
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        tsDataChange->setTabText(kind - 1, TableCaption(kind));
+        tabs << TableCaption(kind);
+    FPane->SetTabTexts(tabs);
     eSystems->setText(Tr("cwSystemNames", QStringLiteral("Названия систем")));
     Image1->setToolTip(Tr("cwFontLarger", QStringLiteral("Крупнее шрифт таблицы")));
     Image2->setToolTip(Tr("cwFontSmaller", QStringLiteral("Мельче шрифт таблицы")));
     FInfoTree->setHeaderLabels({Tr("cwDeviceParams", QStringLiteral("Параметры прибора"))});
     eSystemsClick();
     GenerateInfoTree();
-    RetitleColumns();
+    FPane->RetitleColumns();
 }
 
 void TGLT2WorkerForm::FirstBuildTree()
 {
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+        FPane->LoadFields(kind);
     SetTable(tkReal);
     if (FFilter->Checked())
         LoadGridData();
@@ -199,20 +200,12 @@ void TGLT2WorkerForm::FirstBuildTree()
 
 void TGLT2WorkerForm::ReadData()
 {
-    if (!FData || !FDataBase)
-        return;
-    TReadingHooks hooks;
-    hooks.stored = [this](int kind) { RecordStored(kind); };
-    if (!FReading->Start(FData, *FDataBase, std::move(hooks)))
-        return;
-    ShowPicture(pOn);
-    StartBlink(2);
+    StartReading(*FReading, [this](int kind) { RecordStored(kind); });
 }
 
 void TGLT2WorkerForm::StopRead()
 {
-    FReading->Stop();
-    Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
+    StopReading(*FReading);
 }
 
 bool TGLT2WorkerForm::Reading() const { return FReading->Reading(); }
@@ -224,8 +217,7 @@ void TGLT2WorkerForm::RecordStored(int kind)
         ShowScheme();
     }
     kind = kind >= tkDays && kind <= tkHourErrors ? kind : tkReal;
-    if (Fields(kind).Count() == 0)
-        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+    FPane->LoadFields(kind);
     if (kind == tkReal)
         LoadGridData();
 }
@@ -318,6 +310,6 @@ void TGLT2WorkerForm::GenerateInfoTree()
 
 void TGLT2WorkerForm::ChangeGridFont(int step)
 {
-    if (StepGridFont(*cTree, step))
-        BuildColumns();   // the columns the user never sized fit the new font
+    if (StepGridFont(*Grid(), step))
+        FPane->BuildColumns();   // the columns the user never sized fit the new font
 }
