@@ -33,11 +33,11 @@ struct TResult {
     double seconds = 0;
 };
 
-TResult Read(const TSimProcess &sim, TParity parity)
+TResult Read(const PCounterData &meter)
 {
     ReadEverything(kDays, kHours);
     auto *reader = new TGlt2V3Device(TTransport::Serial);
-    reader->FCData = SimMeter(sim.Line(), br9600, parity);
+    reader->FCData = meter;
     TResult result;
     reader->SetAddRealDataCallBack([&result](TGLT2V3xx *) { ++result.records; });
     reader->SetAddLoopDataCallBack([&result](TGLT2V3xxLoop *, std::int32_t) { ++result.records; });
@@ -53,7 +53,7 @@ void Glt2V3Unlimited(benchmark::State &state)
             state.SkipWithError("no simulator");
             return;
         }
-        const TResult result = Read(sim, prNone);
+        const TResult result = Read(SimMeter(sim.Line(), br9600, prNone));
         state.counters["records"] = result.records;
         state.counters["records_per_s"] = result.records / result.seconds;
         state.counters["exchanges_per_s"] = (2 * result.records) / result.seconds;
@@ -64,15 +64,20 @@ BENCHMARK(Glt2V3Unlimited)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTim
 void Glt2V3Paced(benchmark::State &state)
 {
     for (auto _ : state) {
-        TSimProcess sim(Arguments(state, {"--baud", "9600", "--format", "8E1"}));
-        if (!sim.Running()) {
+        int records = 0;
+        const TPacedRun run = PacedRun(Arguments(state, {}), [&records](const PCounterData &meter) {
+            const TResult result = Read(meter);
+            records = result.records;
+            return result.seconds;
+        });
+        if (!run.ran) {
             state.SkipWithError("no simulator");
             return;
         }
-        const TResult result = Read(sim, prEven);
-        sim.Stop();
-        state.counters["records"] = result.records;
-        WireCounters(state, result.seconds, sim.TotalBytes());
+        state.counters["records"] = records;
+        state.counters["measured_s"] = run.seconds;
+        state.counters["wire_s"] = run.wire;
+        state.counters["wire_ratio"] = run.Ratio();
     }
 }
 BENCHMARK(Glt2V3Paced)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -13,12 +13,17 @@
 #include "shell/CounterEdit.h"
 #include "shell/HierarchyTree.h"
 #include "shell/ModemList.h"
+#include "storage/Backup.h"
+#include "storage/DatabaseError.h"
 #include "storage/Deletion.h"
 #include "views/CounterForm.h"
 #include "views/ReadingControl.h"
 #include "views/SelectData.h"
 #include "views/SetPass.h"
+#include "views/reports/TemplateDesign.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
@@ -125,6 +130,16 @@ void TGLT2Reader::ModemOpt()
     dialog.exec();
 }
 
+void TGLT2Reader::ExcelFormEdit()
+{
+    if (!FDataBase)
+        return;
+    const QScopedValueRollback paused(FStopAutoReadTimer, true);
+    // The register's template is no family's: saving it under a new name
+    // records it in none.
+    DesignTemplate(QStringLiteral("reestr.fr3"), 0, *FDataBase, this);
+}
+
 void TGLT2Reader::SelectReference(const QString &table, const QString &title)
 {
     if (!FDataBase)
@@ -134,6 +149,22 @@ void TGLT2Reader::SelectReference(const QString &table, const QString &title)
     picker.SetTitle(title);
     picker.FTable = table;
     picker.Execute();
+}
+
+void TGLT2Reader::BackupCopy()
+{
+    if (!FDataBase)
+        return;
+    const QString target = DatedBackupPath(FLogin, QDateTime::currentDateTime());
+    Log().Add(Tr("dbBackupStart", QStringLiteral("Резервное копирование базы данных в %1")).arg(target));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        BackupDatabase(FLogin, target);
+        Log().Add(Tr("dbBackupDone", QStringLiteral("Резервная копия базы данных готова: %1")).arg(target));
+    } catch (const EDatabaseError &e) {
+        Log().Add(Tr("dbBackupFailed", QStringLiteral("Резервная копия базы данных не сделана: ")) + e.Message());
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TGLT2Reader::AboutProgramm()

@@ -52,6 +52,9 @@ public:
     // Writes what the view shows into an HTML page and opens it; unitMode
     // picks the volume/mass naming of the captions (0 V→M, 1 M→V).
     virtual void GenerateHTMLReport(int EdSchType) { Q_UNUSED(EdSchType); }
+    // Writes the settings edited in the view into the device; the caller
+    // has asked for the administrator password where the kind needs it.
+    virtual void WriteConfig() {}
 
     // The state picture shown now.
     QPixmap Picture() const;

@@ -33,16 +33,24 @@ QList<int> KindChannels(int kind)
 
 } // namespace
 
-std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kind,
-                                       const std::optional<TGridPeriod> &period)
+std::pair<QString, QVariantList> StoredRowsStatement(const QString &columns, std::int64_t cid, int kind,
+                                                     const std::optional<TGridPeriod> &period)
 {
     const QString t = Glt2TableName(kind);
     const TMeterRows select = MeterRows(t, cid, period);
-    std::vector<TGLT2RealRec> rows;
-    rows.reserve(CountRows(db, select));
     const QString order = t == QLatin1String("GLT2REALDATA") ? QStringLiteral("NPP") : QStringLiteral("DT");
-    TSelect q(db, QStringLiteral("SELECT *") + select.from + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order),
-              select.values);
+    return {QStringLiteral("SELECT ") + columns + select.from
+                + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order),
+            select.values};
+}
+
+std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kind,
+                                       const std::optional<TGridPeriod> &period)
+{
+    std::vector<TGLT2RealRec> rows;
+    rows.reserve(CountRows(db, MeterRows(Glt2TableName(kind), cid, period)));
+    const auto [sql, values] = StoredRowsStatement(QStringLiteral("*"), cid, kind, period);
+    TSelect q(db, sql, values);
     const int dt = q->FieldIndex(QStringLiteral("DT"));
     QList<std::pair<int, int>> columns;   // channel bit, cursor column
     for (int bit : KindChannels(kind))

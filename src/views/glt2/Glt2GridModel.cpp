@@ -1,16 +1,15 @@
 #include "views/glt2/Glt2GridModel.h"
 
 #include "core/ColumnCaption.h"
-#include "core/Settings.h"
 #include "views/DataGrid.h"
 
 
 #include <algorithm>
 #include <numeric>
 
-QString TGlt2GridModel::Glt2Caption(const TFieldInfo &field, int kind)
+QString TGlt2GridModel::FamilyCaption(const TFieldInfo &field, int kind, const TGridStyle &style)
 {
-    return GetColumnCaption(field.FRazr, field.FName, kind, false, field.fType);
+    return GetColumnCaption(field.FRazr, field.FName, kind, false, field.fType, style.unitText);
 }
 
 void TGlt2GridModel::Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> columns, const TGridCodes &codes,
@@ -23,25 +22,30 @@ void TGlt2GridModel::Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> col
     FKind = kind;
     FDisplay.resize(FRows.size());
     std::iota(FDisplay.begin(), FDisplay.end(), 0);
-    const bool newestFirst = Opt().SortMode == 1;
+    const bool newestFirst = FCodes.style->SortMode() == 1;
     std::stable_sort(FDisplay.begin(), FDisplay.end(), [this, newestFirst](int a, int b) {
         return newestFirst ? FRows[a].DandT > FRows[b].DandT : FRows[a].DandT < FRows[b].DandT;
     });
     FCaptions.clear();
     for (const TFieldInfo &f : FColumns)
-        FCaptions << CaptionOf(f, FKind);
+        FCaptions << Caption(f);
     endResetModel();
 }
 
 void TGlt2GridModel::RenameColumns()
 {
     for (int c = 0; c < FColumns.size(); ++c)
-        FCaptions[c] = CaptionOf(FColumns[c], FKind);
+        FCaptions[c] = Caption(FColumns[c]);
     if (!FColumns.isEmpty())
         emit headerDataChanged(Qt::Horizontal, 0, int(FColumns.size()) - 1);
     // Units changed the values too.
     if (!FRows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString TGlt2GridModel::Caption(const TFieldInfo &field) const
+{
+    return CaptionOf(field, FKind, *FCodes.style);
 }
 
 int TGlt2GridModel::rowCount(const QModelIndex &parent) const

@@ -3,12 +3,12 @@
 #include "core/LanguageManager.h"
 #include "core/TableKinds.h"
 #include "acquisition/AbstructCounter.h"
-#include "services/FieldsInfo.h"
 #include "storage/BigData.h"
 #include "storage/CounterParams.h"
 #include "storage/CounterRows.h"
-#include "views/ColumnWidth.h"
 #include "views/DataGrid.h"
+#include "views/GridFont.h"
+#include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
 #include "views/PrintedForms.h"
@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -51,7 +50,7 @@ QWidget *TGLT2WorkerForm::TopArea()
     rbTable = new QRadioButton;
     rbChart = new QRadioButton;
     rbTable->setChecked(true);
-    connect(rbChart, &QRadioButton::toggled, this, &TGLT2WorkerForm::ShowChartOrGrid);
+    connect(rbChart, &QRadioButton::toggled, this, [this](bool chart) { FPane->ShowChart(chart); });
     auto *mode = new QVBoxLayout(RadioGroup1);
     mode->addWidget(rbTable);
     mode->addWidget(rbChart);
@@ -149,21 +148,23 @@ void TGLT2WorkerForm::ApplyTexts()
     rbChart->setText(Tr("cwByChart", QStringLiteral("В виде графиков")));
     ApplyFormTexts(*cbSelRep);
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
+    QStringList tabs;
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        tsDataChange->setTabText(tsDataChange->count() - tkHourErrors + kind - 1, TableCaption(kind));
+        tabs << TableCaption(kind);
+    FPane->SetTabTexts(tabs);
     eSystems->setText(Tr("cwSystemNames", QStringLiteral("Названия систем")));
     Image1->setToolTip(Tr("cwFontLarger", QStringLiteral("Крупнее шрифт таблицы")));
     Image2->setToolTip(Tr("cwFontSmaller", QStringLiteral("Мельче шрифт таблицы")));
     FInfoTree->setHeaderLabels({Tr("cwDeviceParams", QStringLiteral("Параметры прибора"))});
     eSystemsClick();
     GenerateInfoTree();
-    RetitleColumns();
+    FPane->RetitleColumns();
 }
 
 void TGLT2WorkerForm::FirstBuildTree()
 {
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+        FPane->LoadFields(kind);
     SetTable(tkReal);
     if (FFilter->Checked())
         LoadGridData();
@@ -194,8 +195,7 @@ void TGLT2WorkerForm::RecordStored(int kind)
         ShowScheme();
     }
     kind = kind >= tkDays && kind <= tkHourErrors ? kind : tkReal;
-    if (Fields(kind).Count() == 0)
-        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+    FPane->LoadFields(kind);
     if (kind == tkReal)
         LoadGridData();
 }
@@ -289,6 +289,6 @@ void TGLT2WorkerForm::GenerateInfoTree()
 
 void TGLT2WorkerForm::ChangeGridFont(int step)
 {
-    if (StepGridFont(*cTree, step))
-        BuildColumns();   // the columns the user never sized fit the new font
+    if (StepGridFont(*Grid(), step))
+        FPane->BuildColumns();   // the columns the user never sized fit the new font
 }

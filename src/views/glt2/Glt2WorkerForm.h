@@ -15,11 +15,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTabBar;
 class QTableView;
 class QTreeWidget;
-class QVBoxLayout;
 class TGlt2Chart;
+class TGlt2DataPane;
 struct TReportRequest;
 class TAbstructCounter;
 class TGlt2GridModel;
@@ -53,10 +52,10 @@ public:
     void ChangeVisibility();
     // Saves the visibility of every description of the shown kind and reloads.
     void SaveVisibility();
-    TFieldInfoCollection &Fields(int kind) { return FFields[kind - 1]; }
-    TGlt2GridModel *Model() const { return FModel; }
-    TGlt2Chart *Chart() const { return chTree; }
-    QTableView *Grid() const { return cTree; }
+    TFieldInfoCollection &Fields(int kind);
+    TGlt2GridModel *Model() const;
+    TGlt2Chart *Chart() const;
+    QTableView *Grid() const;
     // The accumulated-report group: its period, form list and button.
     TPeriodBox *AccumPeriod() const { return FAccum; }
     QComboBox *ReportForms() const { return cbSelRep; }
@@ -77,16 +76,10 @@ protected:
     virtual TReportRequest ReportRequest() const;
     // The lines of the parameter tree for a configuration block.
     virtual QList<TInfoNode> InfoNodes(const TGLT2Config &config) const;
-    // A tab of the tab bar was chosen: by default table kind index + 1.
-    virtual void TabChanged(int index);
-    // The grid, the chart and the strip above them shown or hidden (the
-    // ZMV-1 card shows instead).
-    void ShowData(bool shown);
+    // The tabs, grid and chart of the stored tables.
+    TGlt2DataPane *Pane() const { return FPane; }
 
     TReadingHooks FHooks;          // what every reading of the view starts with
-    QVBoxLayout *FDataLayout;
-    QTabBar *tsDataChange;
-    TGlt2GridModel *FModel;
 
 private:
     void CreateLayout();
@@ -103,22 +96,11 @@ private:
     void GenerateInfoTree();
     void ChangeGridFont(int step);
     QWidget *DataArea();
-    void BuildColumns();
-    // Captions again (a language switch), the rows as they are.
-    void RetitleColumns();
     void ShowRowLabels(int row);
-    void ColumnResized(int column, int width);
-    void ShowChartOrGrid();
 
     std::optional<TGLT2Config> rConfig;
     TReadingControl *FReading;
-    quint16 FTType = 1;
-    TFieldInfoCollection FFields[5];
-    TFieldInfoCollection *FffInfo = &FFields[0];
-    QList<int> FColumnField;      // grid column → description of the shown kind
-    bool FBuildingColumns = false;
-    bool FChartStale = true;
-    bool FDataShown = true;
+    TGlt2DataPane *FPane;
 
     TPeriodBox *FFilter, *FAccum;
     QGroupBox *RadioGroup1;
@@ -130,8 +112,5 @@ private:
     QPushButton *StartReport, *Image1, *Image2;
     QList<QLabel *> FSystemCaptions;
     QList<QLineEdit *> FSystems;
-    QWidget *FStrip;
-    QTableView *cTree;
-    TGlt2Chart *chTree;
     QTreeWidget *FInfoTree;
 };

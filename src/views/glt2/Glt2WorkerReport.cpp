@@ -6,6 +6,8 @@
 #include "core/DateText.h"
 #include "services/glt2/Glt2GridRows.h"
 #include "services/glt2/Glt2HtmlReport.h"
+#include "services/reports/Reports.h"
+#include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
@@ -42,19 +44,19 @@ void TGLT2WorkerForm::GenerateHTMLReport(int EdSchType)
     page.Filter = FFilter->Checked();
     page.From = FFilter->From();
     page.To = FFilter->To();
-    page.Kind = FTType;
+    page.Kind = FPane->Table();
     page.CID = FData->ID;
     page.UnitMode = EdSchType;
 
     // The columns and their visibility are the grid's; the rows are those of
     // the page's own period.
     TGlt2GridModel model;
-    model.CaptionOf = FModel->CaptionOf;
-    const QList<TFieldInfo> columns = FModel->Columns();
+    model.CaptionOf = Model()->CaptionOf;
+    const QList<TFieldInfo> columns = Model()->Columns();
     std::vector<TGLT2RealRec> rows;
     if (!columns.isEmpty())
-        rows = LoadGlt2Rows(*FDataBase, FData->ID, FTType, DayEarlier(FFilter->Period()));
-    model.Reset(std::move(rows), columns, FModel->Codes(), FTType);
+        rows = LoadGlt2Rows(*FDataBase, FData->ID, FPane->Table(), DayEarlier(FFilter->Period()));
+    model.Reset(std::move(rows), columns, Model()->Codes(), FPane->Table());
     QList<int> shown;
     for (int c = 0; c < columns.size(); ++c)
         if (columns[c].FVisible != 0) {

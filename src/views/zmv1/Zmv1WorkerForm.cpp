@@ -4,6 +4,7 @@
 #include "core/LanguageManager.h"
 #include "core/TableKinds.h"
 #include "services/reports/Reports.h"
+#include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
@@ -11,16 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTabBar>
-#include <QVBoxLayout>
 
 namespace {
 
 // A ZMV-1 gives its pressures (resolution code 104) in kgf/cm².
-QString Zmv1Caption(const TFieldInfo &field, int kind)
+QString Zmv1Caption(const TFieldInfo &field, int kind, const TGridStyle &style)
 {
     if (field.FRazr != 104)
-        return TGlt2GridModel::Glt2Caption(field, kind);
+        return TGlt2GridModel::FamilyCaption(field, kind, style);
     return GetColumnCaption(field.FRazr, field.FName, kind, true, field.fType) + QStringLiteral(", ")
          + Tr("cwKgfCm2", QStringLiteral("кг/см2"));
 }
@@ -63,13 +62,8 @@ TZMV1WorkerForm::TZMV1WorkerForm(QWidget *parent)
     };
     AccumPeriod()->OnChanged();
     FHooks.answerBudget = kAnswerBudgetMs;
-    FModel->CaptionOf = &Zmv1Caption;
-    FCard->hide();
-    FDataLayout->addWidget(FCard, 1);
-    {
-        const QSignalBlocker quiet(tsDataChange);
-        tsDataChange->insertTab(0, QString());   // the data tab stays the current one
-    }
+    Model()->CaptionOf = &Zmv1Caption;
+    Pane()->AddLeadingPage(FCard, QString());
     ApplyTexts();
 }
 
@@ -82,8 +76,7 @@ void TZMV1WorkerForm::FirstBuildTree()
 void TZMV1WorkerForm::ApplyTexts()
 {
     TGLT2WorkerForm::ApplyTexts();
-    if (tsDataChange->count() > tkHourErrors)
-        tsDataChange->setTabText(0, Tr("cwTAB0", QStringLiteral("Информация о приборе")));
+    Pane()->SetLeadingText(Tr("cwTAB0", QStringLiteral("Информация о приборе")));
     FCard->ApplyTexts();
     cbHourly->setText(Tr("cwHourlyData", QStringLiteral("Почасовые данные")));
 }
@@ -100,12 +93,4 @@ QList<TInfoNode> TZMV1WorkerForm::InfoNodes(const TGLT2Config &config) const
 {
     return Glt2InfoTree(config, {[](int modif) { return ExecutionLine(Zmv1ExecutionName1(modif)); },
                                  [](int modif) { return ExecutionLine(Zmv1ExecutionName2(modif)); }});
-}
-
-void TZMV1WorkerForm::TabChanged(int index)
-{
-    FCard->setVisible(index == 0);
-    ShowData(index != 0);
-    if (index > 0)
-        TGLT2WorkerForm::TabChanged(index - 1);
 }

@@ -21,7 +21,6 @@ protected:
     // The report of the meter's card (its form chosen there), daily or hourly.
     TReportRequest ReportRequest() const override;
     QList<TInfoNode> InfoNodes(const TGLT2Config &config) const override;
-    void TabChanged(int index) override;
 
 private:
     TZmv1CardPanel *FCard;
