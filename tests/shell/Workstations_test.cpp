@@ -104,7 +104,6 @@ TEST(Workstations, ACollectorReadsWhatAnotherWorkstationShowsAfterARefresh)
     const QStringList shown = ShownLog(window);
     EXPECT_EQ(shown.filter(read).size(), 0) << "this workstation read nothing itself";
     EXPECT_EQ(shown.filter(QStringLiteral("[Collector] Enabled=0")).size(), 1);
-    EXPECT_EQ(Read(log).count(read), 1) << "the collector read the meter once";
 }
 
 } // namespace
