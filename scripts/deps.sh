@@ -13,6 +13,8 @@ packages=(
   qt6-translations-l10n
   # database
   firebird-dev firebird3.0-server-core firebird3.0-utils
+  # a Firebird server of its own for the test of several workstations
+  firebird3.0-server
   # exports and distribution
   libcurl4-openssl-dev libxlsxwriter-dev zlib1g-dev
   # running headless, fonts, test peers and readers

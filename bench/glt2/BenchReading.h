@@ -3,8 +3,12 @@
 #include "acquisition/AbstructCounter.h"
 #include "core/Settings.h"
 
+#include "SimProcess.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
+
+#include <functional>
 
 // Reading settings that fetch everything, up to the given archive depths.
 inline void ReadEverything(int days, int hours)
@@ -39,3 +43,32 @@ inline double RunReading(TAbstructCounter *reader)
     loop.exec();
     return double(clock.nsecsElapsed()) / 1e9;
 }
+
+// A reading paced at 9600 baud 8E1 from the simulator started with
+// arguments: read runs it on the simulator's line and answers its seconds;
+// wire is the pure wire time of every byte both ways.
+struct TPacedRun {
+    bool ran = false;
+    double seconds = 0;
+    double wire = 0;
+    double Ratio() const { return seconds / wire; }
+};
+
+inline TPacedRun PacedRun(const QStringList &arguments, const std::function<double(const PCounterData &)> &read)
+{
+    constexpr double kBitsPerChar = 11;   // start, 8 data, even parity, stop
+    constexpr double kBaud = 9600;
+    TSimProcess sim(arguments + QStringList{"--baud", "9600", "--format", "8E1"});
+    if (!sim.Running())
+        return {};
+    TPacedRun run;
+    run.ran = true;
+    run.seconds = read(SimMeter(sim.Line(), br9600, prEven));
+    sim.Stop();
+    run.wire = double(sim.TotalBytes()) * kBitsPerChar / kBaud;
+    return run;
+}
+
+// A GLT-2 reading as a view starts it (Glt2Bench.cpp): records delivered,
+// and its seconds.
+int ReadGlt2(const PCounterData &meter, int days, int hours, double &seconds);

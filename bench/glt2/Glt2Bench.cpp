@@ -18,24 +18,24 @@ namespace {
 constexpr int kDays = 1000;
 constexpr int kHours = 2400;
 
-struct TResult {
-    int records = 0;
-    double seconds = 0;
-};
+} // namespace
 
-// Reads the simulator's meter as a view does, the event loop running meanwhile.
-TResult Read(const TSimProcess &sim, TBaudRate baud, TParity parity)
+// Reads the simulator's meter as a view does, the event loop running
+// meanwhile, with the reading settings for days and hours.
+int ReadGlt2(const PCounterData &meter, int days, int hours, double &seconds)
 {
-    ReadEverything(kDays, kHours);
+    ReadEverything(days, hours);
     auto *reader = new TGlt2(TTransport::Serial);
-    reader->FCData = SimMeter(sim.Line(), baud, parity);
-    TResult result;
-    reader->SetAddDataCallBack([&result](const TGLT2RealRec &, std::int64_t, std::uint16_t, const TRazrb &) {
-        ++result.records;
+    reader->FCData = meter;
+    int records = 0;
+    reader->SetAddDataCallBack([&records](const TGLT2RealRec &, std::int64_t, std::uint16_t, const TRazrb &) {
+        ++records;
     });
-    result.seconds = RunReading(reader);
-    return result;
+    seconds = RunReading(reader);
+    return records;
 }
+
+namespace {
 
 QStringList Archive()
 {
@@ -45,21 +45,21 @@ QStringList Archive()
 
 void Paced(benchmark::State &state)
 {
-    constexpr double kBitsPerChar = 11;   // start, 8 data, even parity, stop
-    constexpr double kBaud = 9600;
     for (auto _ : state) {
-        TSimProcess sim(Archive() + QStringList{"--baud", "9600", "--format", "8E1"});
-        if (!sim.Running()) {
+        int records = 0;
+        const TPacedRun run = PacedRun(Archive(), [&records](const PCounterData &meter) {
+            double seconds = 0;
+            records = ReadGlt2(meter, kDays, kHours, seconds);
+            return seconds;
+        });
+        if (!run.ran) {
             state.SkipWithError("no simulator");
             return;
         }
-        const TResult result = Read(sim, br9600, prEven);
-        sim.Stop();
-        const double wire = double(sim.TotalBytes()) * kBitsPerChar / kBaud;
-        state.counters["records"] = result.records;
-        state.counters["measured_s"] = result.seconds;
-        state.counters["wire_s"] = wire;
-        state.counters["wire_ratio"] = result.seconds / wire;
+        state.counters["records"] = records;
+        state.counters["measured_s"] = run.seconds;
+        state.counters["wire_s"] = run.wire;
+        state.counters["wire_ratio"] = run.Ratio();
     }
 }
 BENCHMARK(Paced)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
@@ -72,9 +72,10 @@ void Unlimited(benchmark::State &state)
             state.SkipWithError("no simulator");
             return;
         }
-        const TResult result = Read(sim, br9600, prNone);
-        state.counters["records"] = result.records;
-        state.counters["records_per_s"] = result.records / result.seconds;
+        double seconds = 0;
+        const int records = ReadGlt2(SimMeter(sim.Line(), br9600, prNone), kDays, kHours, seconds);
+        state.counters["records"] = records;
+        state.counters["records_per_s"] = records / seconds;
     }
 }
 BENCHMARK(Unlimited)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

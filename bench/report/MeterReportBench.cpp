@@ -4,6 +4,9 @@
 // data sets held in memory, as the command-line renderer reads them from CSV
 // files. The ratio of the two times is what the database data sets cost
 // beside the engine; peak_MB is the process's peak memory during a run.
+//   V3Year: a GLT-2 v2 with a year of daily and hourly rows, its yearly
+//   report ("Год": glt2year.fr3, the month, day and year figures of
+//   "yearData") prepared.
 
 #include "reports/DataSet.h"
 #include "reports/Report.h"
@@ -156,7 +159,56 @@ void FromTables(benchmark::State &state)
     });
 }
 
+constexpr qint64 kV3Meter = 4343;
+
+// A GLT-2 v2 with every channel, a row a day and a row an hour of 2024.
+TInterbaseDB &V3Year()
+{
+    TInterbaseDB &db = YearOfHours();
+    static const bool filled = [&db] {
+        db.UpdateIBQueryValues(QStringLiteral("INSERT INTO COUNTER (ID, NODE, TYPE, NAME, NUMBER, ADDRESS) "
+                                              "VALUES (?, 0, 7, 'Водомерный узел', '30123456', 1)"),
+                               {kV3Meter});
+        for (const auto &[table, step, count] : {std::tuple{"GLT2V3DATADAY", "DAY", 366},
+                                                 std::tuple{"GLT2V3DATAHOUR", "HOUR", 8784}})
+            db.UpdateIBQuery(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                                            "INSERT INTO %2 (CID, DT, V1, V2, V3, V4, V5, V6, T1AVG, P1AVG, WORKTIME) "
+                                            "VALUES (%3, DATEADD(:i %4 TO TIMESTAMP '2024-01-01 00:00:00'), :i * 900, "
+                                            ":i * 800, :i * 700, :i * 600, :i * 500, :i * 400, 55, 420, :i * 3600); "
+                                            "i = i + 1; END END")
+                                 .arg(count).arg(QLatin1String(table)).arg(kV3Meter).arg(QLatin1String(step)));
+        return true;
+    }();
+    (void)filled;
+    return db;
+}
+
+void V3Year(benchmark::State &state)
+{
+    TReportRequest request;
+    request.Meter = std::make_shared<TCounterData>();
+    request.Meter->ID = kV3Meter;
+    request.Meter->ctype = 7;
+    request.Meter->name = QStringLiteral("Водомерный узел");
+    request.DataBase = &V3Year();
+    request.Kind = 6;
+    request.From = request.To = QDate(2024, 6, 15);
+    request.Hourly = true;
+    request.Mode = rmPrepare;
+    TReports module;
+    double peak = 0;
+    for (auto _ : state) {
+        ResetPeakMemory();
+        QString fileName;
+        if (!module.BuildCounterReport(request, fileName))
+            state.SkipWithError("the report was not prepared");
+        peak = std::max(peak, PeakMemoryMb());
+    }
+    state.counters["peak_MB"] = peak;
+}
+
 BENCHMARK(FromDatabase)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(V3Year)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FromTables)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace

@@ -10,13 +10,22 @@ void ResetPeakMemory()
         clear.write("5");
 }
 
-double PeakMemoryMb()
+namespace {
+
+// A line of the process's status ("VmHWM:", "VmRSS:") in megabytes.
+double StatusMb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toDouble() / 1024;
     return 0;
 }
+
+} // namespace
+
+double PeakMemoryMb() { return StatusMb("VmHWM:"); }
+
+double ResidentMemoryMb() { return StatusMb("VmRSS:"); }

@@ -5,3 +5,5 @@
 void ResetPeakMemory();
 // The peak since the last reset, in megabytes.
 double PeakMemoryMb();
+// The resident memory now (VmRSS), in megabytes.
+double ResidentMemoryMb();

@@ -6,6 +6,7 @@
 #include "acquisition/RS232Net.h"
 #include "acquisition/SimpleRS232Net.h"
 #include "acquisition/TCPIPNet.h"
+#include "core/DateText.h"
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/TableKinds.h"
@@ -113,6 +114,17 @@ void TAbstructCounter::WalkDelivered(const QDateTime &date)
         FWalkNewest = date;
 }
 
+void TAbstructCounter::Delivered(int tableType, const QDateTime &date, const QString &what)
+{
+    Log().Add(what + u' ' + DateToSQL(date) + QStringLiteral(" по прибору \"") + MeterTag());
+    if (tableType == tkDays)
+        ++FDayCounter;
+    else if (tableType == tkHours)
+        ++FHourCounter;
+    if (tableType != tkReal)
+        WalkDelivered(date);
+}
+
 void TAbstructCounter::EndWalk(int tableKind)
 {
     if (!FWalkComplete || !FWalkNewest.isValid())
@@ -166,6 +178,10 @@ void TAbstructCounter::Synchronize(const std::function<void()> &call)
 void TAbstructCounter::run()
 {
     Execute();
+    // The line is let go before anyone hears of the end: a reading started
+    // from the termination event (the user pressing read again) must find
+    // the port free.
+    FMBusNet.reset();
     try {
         Synchronize([this] { OnTerminate(*this); });
     } catch (...) {
@@ -173,17 +189,22 @@ void TAbstructCounter::run()
     }
 }
 
+bool TAbstructCounter::OpenLine()
+{
+    if (IsModemLine()) {   // the meter is reached through the modem's port
+        FCData->boudrate = FMData.boudrate;
+        FCData->comport = FMData.comport;
+    }
+    if (!FMBusNet)
+        throw std::runtime_error("no transport for this line");
+    FMBusNet->SetParam(FCData);
+    return FMBusNet->Connect() >= 0;
+}
+
 void TAbstructCounter::Execute()
 {
     try {
-        if (IsModemLine()) {   // the meter is reached through the modem's port
-            FCData->boudrate = FMData.boudrate;
-            FCData->comport = FMData.comport;
-        }
-        if (!FMBusNet)
-            throw std::runtime_error("no transport for this line");
-        FMBusNet->SetParam(FCData);
-        if (FMBusNet->Connect() >= 0 && Dialled()) {
+        if (OpenLine() && Dialled()) {
             try {
                 ReadConnected();
             } catch (...) {

@@ -173,6 +173,10 @@ protected:
     void WalkComplete();
     void WalkDelivered(const QDateTime &date);
     void EndWalk(int tableKind);
+    // A record of table kind tableType was handed to the receiver: counted
+    // against the record limits, noted by the walk, and logged as what
+    // ("Обработаны дневные данные за"), its date and the meter.
+    void Delivered(int tableType, const QDateTime &date, const QString &what);
     // From here on the cycle switches the meter back and hangs up: a Stop no
     // longer cuts these waits short.
     void BeginCleanup();
@@ -196,15 +200,25 @@ protected:
     // name:[number]" address.  -- the ending of most messages.
     QString MeterTag() const;
     int LineType() const;
-    bool IsModemLine() const;
+    // Whether the line is called through a modem (line types 2 and 4): a
+    // protocol that dials on fewer line types says so.
+    virtual bool IsModemLine() const;
     bool IsIPLine() const;
     std::uint8_t Address() const;
 
-private:
+    // The exchange with the device once the line is up: the protocol
+    // detection, the three steps and the switch back. A protocol with a
+    // reading cycle of its own (no detection) replaces it.
+    virtual void ReadConnected();
+    // Sets the line's parameters (a modem line's port and speed are the
+    // modem's) and opens it; false when it cannot be opened (the transport
+    // says why). Throws when the line type has no transport.
+    bool OpenLine();
     // Dials on modem lines and writes why a dial failed; true when the
     // device exchange may start.
     bool Dialled();
-    void ReadConnected();
+
+private:
     void ReadSteps();
     void SwitchBack(int protocol);
     bool SwitchAttempt(int current, int target);

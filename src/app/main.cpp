@@ -34,9 +34,10 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QStringLiteral("НИВАР УЧЁТ"), QString::fromUtf8(e.what()));
         return 1;
     }
+    const TProgramSettings settings = LoadProgramSettings();
     if (RunsWithoutDisplay())
-        Log().SetFile(std::make_unique<TLogFileSink>(LoadLogFolder()));
-    TGLT2Reader window(LoadDatabaseLogin());
+        Log().SetFile(std::make_unique<TLogFileSink>(settings.LogFolder));
+    TGLT2Reader window(settings);
     // The report module lives until the program ends; its runs show their
     // preview and cards over the main window.
     ShowReportWindows(Reports(), &window);

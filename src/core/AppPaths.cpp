@@ -3,6 +3,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// The folder name under the user's data and configuration folders, the same
+// for the program and its tools.
+const QString kProgramName = QStringLiteral("nivar-uchet");
+
+QString UserFolder(QStandardPaths::StandardLocation location)
+{
+    return QDir(QStandardPaths::writableLocation(location)).filePath(kProgramName);
+}
+
+} // namespace
 
 QString AppDir()
 {
@@ -17,6 +31,22 @@ QString AppFile(const QString &name)
     return QDir(AppDir()).filePath(name);
 }
 
+bool InstalledProgram()
+{
+    return AppDir() == QStringLiteral(NIVAR_INSTALLED_DIR);
+}
+
+QString DataDir()
+{
+    return InstalledProgram() ? UserFolder(QStandardPaths::GenericDataLocation) : AppDir();
+}
+
+QString SettingsFilePath()
+{
+    const QString name = kProgramName + QStringLiteral(".ini");
+    return InstalledProgram() ? QDir(UserFolder(QStandardPaths::GenericConfigLocation)).filePath(name) : AppFile(name);
+}
+
 QString GetRepDir()
 {
     return AppFile(QStringLiteral("rep")) + u'/';
@@ -24,5 +54,5 @@ QString GetRepDir()
 
 QString GetSynhroFile()
 {
-    return AppFile(QStringLiteral("reports/synhro.txt"));
+    return QDir(DataDir()).filePath(QStringLiteral("reports/synhro.txt"));
 }

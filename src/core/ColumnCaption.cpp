@@ -61,10 +61,11 @@ QString BareCaption(std::uint8_t code, const QString &name, int kind, int bit)
 
 } // namespace
 
-QString GetColumnCaption(std::uint8_t code, const QString &name, int kind, bool suppressUnit, std::int64_t mask)
+QString GetColumnCaption(std::uint8_t code, const QString &name, int kind, bool suppressUnit, std::int64_t mask,
+                         QString (*unitText)(std::uint8_t code))
 {
     const int bit = mask > 0 ? std::countr_zero(std::uint64_t(mask)) : -1;
     const QString caption = BareCaption(code, name, kind, bit);
     // The date's code is 0, which as a unit would read as an energy.
-    return suppressUnit || bit == 0 ? caption : caption + GetUnitText(code);
+    return suppressUnit || bit == 0 ? caption : caption + unitText(code);
 }

@@ -87,7 +87,9 @@ double GetCoef(std::uint8_t code, bool decimal, int energyUnit)
 
 double GetCoefK(std::uint8_t code, bool decimal, int energyUnit)
 {
-    static constexpr double gcal[3] = {3.6 / 4.1868, 1 / 4.1868, 1};
+    // Stored in Gcal: MWh are 1.163 times as many, Gcal the same, GJ 4.1868
+    // times as many.
+    static constexpr double gcal[3] = {3.6 / 4.1868, 1, 1 / 4.1868};
     return decimal ? DecimalDivisor(code) : DisplayDivisor(code, energyUnit, gcal);
 }
 

@@ -16,6 +16,17 @@ const TGlt2Archive kGlt2Hours = {
     [] { return Tr("gltStopHour", QStringLiteral("Чтение почасовых данных данных окончено по прибору \"")); },
 };
 
+QString DeliveredText(std::uint16_t tableType)
+{
+    switch (tableType) {
+    case tkDays: return Tr("gltReadDay", QStringLiteral("Обработаны дневные данные за"));
+    case tkHours: return Tr("gltReadHour", QStringLiteral("Обработаны почасовые данные за"));
+    case tkDayErrors: return Tr("gltErrDay", QStringLiteral("Обработаны дневные ошибки за"));
+    case tkHourErrors: return Tr("gltErrHour", QStringLiteral("Обработаны почасовые ошибки за"));
+    default: return Tr("gltReadReal", QStringLiteral("Обработаны текущие данные на"));
+    }
+}
+
 int TGlt2Family::ReadRealData()
 {
     Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + MeterTag());

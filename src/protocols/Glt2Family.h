@@ -35,6 +35,10 @@ struct TGlt2Archive {
 extern const TGlt2Archive kGlt2Days;
 extern const TGlt2Archive kGlt2Hours;
 
+// The words of the log line of a delivered record, by its table kind:
+// "Обработаны дневные данные за" …
+QString DeliveredText(std::uint16_t tableType);
+
 // A reader of the GLT-2 family. The current-data step is the same for all:
 // link reset, the configuration selected and read, current values selected
 // and fetched. Each archive step selects its archive and fetches records

@@ -10,14 +10,19 @@ namespace {
 
 int ChannelBit(std::int64_t mask) { return mask > 0 ? std::countr_zero(std::uint64_t(mask)) : -1; }
 
-void LoadStoredFields(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields)
+} // namespace
+
+void LoadStoredFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields,
+                          const TChannelNumbering &numbering)
 {
+    if (fields.Count() > 0)
+        return;
     TSelect q(db, QStringLiteral("SELECT FIELDINFO.FTYPE, FIELDINFO.NAME, FIELDINFO.NUM, FIELDINFO.WIDTH, "
                                  "FIELDINFO.VISIBLE, FIELDINFO.RAZR FROM FIELDINFO WHERE FIELDINFO.CID=%1 and "
                                  "FIELDINFO.TABLETYPE=%2 ORDER BY FIELDINFO.NUM;").arg(cid).arg(kind));
     for (; !q->Eof(); q->Next()) {
         TFieldInfo &f = fields.Add();
-        f.fType = q->Fields(0).AsInt64();
+        f.fType = numbering.glt2Mask(q->Fields(0).AsInt64());
         f.FName = q->Fields(1).AsTrimmed();
         f.FNum = std::uint8_t(q->Fields(2).AsInteger());
         f.FWidth = q->Fields(3).AsInteger();
@@ -25,6 +30,8 @@ void LoadStoredFields(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoColl
         f.FRazr = std::uint8_t(q->Fields(5).AsInteger());
     }
 }
+
+namespace {
 
 // Width and visibility of a computed column, creating its row when missing.
 void LoadComputedLook(TCounterDB &db, std::int64_t cid, int kind, TFieldInfo &f)
@@ -77,11 +84,12 @@ QString Table(const TFieldInfo &field)
 
 } // namespace
 
-void LoadFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields)
+void LoadFieldsInfo(TCounterDB &db, std::int64_t cid, int kind, TFieldInfoCollection &fields,
+                    const TChannelNumbering &numbering)
 {
     if (fields.Count() > 0)
         return;
-    LoadStoredFields(db, cid, kind, fields);
+    LoadStoredFieldsInfo(db, cid, kind, fields, numbering);
     if (kind == tkDays || kind == tkHours)
         InsertComputedFields(db, cid, kind, fields);
 }

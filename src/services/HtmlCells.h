@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Pieces of the tables of the HTML reports.
 inline constexpr const char *kHtmlTable =
@@ -19,3 +20,22 @@ inline QString HtmlValueCell(const QString &text)
 {
     return QStringLiteral("<td class=\"noborder\">") + text + QStringLiteral("</td>");
 }
+
+// The opening of a report page up to its body: title, code page and styles.
+inline QStringList HtmlHead(const QString &title)
+{
+    return {
+        "<html>", "<head>", "  <title>", title.toHtmlEscaped(), "  </title>",
+        "  <meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1251\" />",
+        "<style>", "td", "  {text-align: right;", "  font-size: 10px;}", ".noborder", "  {border-top:0;",
+        "  border-bottom:0;}", ".info", "  {font-weight:bold;", "  font-size:12px;}", "</style>", "</head>",
+        "<body>",
+    };
+}
+
+// A bold line of the page's heading; text is escaped here.
+inline QStringList HtmlInfoBlock(const QString &text)
+{
+    return {QStringLiteral("<div class=\"info\">"), text.toHtmlEscaped(), QStringLiteral("</ div>")};
+}
+inline constexpr const char *kHtmlInfoGap = "<div class=\"info\">&nbsp;</div>";

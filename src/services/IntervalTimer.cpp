@@ -38,6 +38,8 @@ TIntervalTimer::~TIntervalTimer()
 
 void TIntervalTimer::AddTime(int day, int hour, int minute)
 {
+    if (!FScheduled)
+        return;
     {
         QMutexLocker lock(&FTimeLock);
         FTimeList.append({day, hour, minute});
@@ -98,8 +100,10 @@ void TIntervalTimer::run()
     while (SleepUntilWoken()) {
         if (!FDataBase)
             continue;
-        Ticks();
-        Guarded([this] { QueueCounters(CountersDueEvery(*FDataBase, MinutesSince2017(FNow()))); });
+        if (FScheduled) {
+            Ticks();
+            Guarded([this] { QueueCounters(CountersDueEvery(*FDataBase, MinutesSince2017(FNow()))); });
+        }
         Meters();
     }
 }

@@ -34,6 +34,10 @@ public:
     TCounterDB *FDataBase;
     // The clock the minute periods count by; tests set another.
     std::function<QDateTime()> FNow = [] { return QDateTime::currentDateTime(); };
+    // Off on a workstation whose meters another one reads on schedule, so
+    // that no meter is read twice: only the meters queued on demand are read.
+    // Set before start().
+    bool FScheduled = true;
 
     void AddTime(int day, int hour, int minute) override;
     // Does not wake the thread: StartRead does, once the meters are queued.

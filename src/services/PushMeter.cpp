@@ -42,6 +42,14 @@ bool IdentifyPushMeter(const TDeviceIdentity &device, TReaderKind reader, TCount
     if (device.number.trimmed().isEmpty() || (device.number.toULongLong(&numeric) == 0 && numeric))
         return false;
     TCounterData found = FindOrCreate(db, device.number, PushCreatedKind(reader));
+    if (MeterKind(found.ctype).reader != reader) {
+        // Its records are numbered otherwise (a GLT-2K): read this way they
+        // would be stored under the wrong channels.
+        Log().Add(Tr("cwPushOtherReader", QStringLiteral("Прибор [%1] (%2) не читается через адаптер: "
+                                                         "его читает только своя вкладка и чтение по расписанию."))
+                      .arg(device.number, ModelName(found.ctype)));
+        return false;
+    }
     found.address = meter.address;
     found.LineType = meter.LineType;
     meter = found;

@@ -15,5 +15,8 @@ class TCounterDB;
 //
 // The reading goes on over the adapter's connection, so meter keeps the
 // bus address and line type it was read with. Answers false, doing
-// nothing, when the device tells no number (or 0). Runs in the main thread.
+// nothing, when the device tells no number (or 0), and with a line in the
+// log when the meter of that number is of a kind another reader reads
+// (a GLT-2K, whose channels are numbered its own way). Runs in the main
+// thread.
 bool IdentifyPushMeter(const TDeviceIdentity &device, TReaderKind reader, TCounterData &meter, TCounterDB &db);

@@ -3,6 +3,7 @@
 #include "core/LanguageManager.h"
 #include "core/LogThread.h"
 #include "core/TableKinds.h"
+#include "protocols/glt2k/Glt2K.h"
 #include "services/ReadingContext.h"
 #include "storage/ArchiveMarks.h"
 #include "storage/CounterLookups.h"
@@ -16,11 +17,14 @@ struct TReaderMaker {
     TReaderKind kind;
     TDataFamily family;
     std::unique_ptr<TAbstructCounter> (*make)(TTransport, const PReadingContext &);
+    TTransport (*transport)(int lineType);   // the transport a line type is read through
 };
 
 constexpr TReaderMaker kMakers[] = {
-    {TReaderKind::Glt2, TDataFamily::Glt2, &NewGlt2Reader},
-    {TReaderKind::Glt2V3, TDataFamily::Glt2V3, &NewGlt2V3Reader},
+    {TReaderKind::Glt2, TDataFamily::Glt2, &NewGlt2Reader, &TransportCode},
+    {TReaderKind::Glt2V3, TDataFamily::Glt2V3, &NewGlt2V3Reader, &TransportCode},
+    {TReaderKind::Glt2K, TDataFamily::Glt2, &NewGlt2KReader, &TGlt2K::TransportFor},
+    {TReaderKind::Rdx14, TDataFamily::Glt2, &NewRdx14Reader, &TransportCode},
 };
 
 // The meter is known: each archive walk goes back to where the archive is
@@ -70,8 +74,10 @@ std::unique_ptr<TAbstructCounter> PrepareReader(TReaderKind kind, const PCounter
         if (maker.kind != kind)
             continue;
         const auto context = std::make_shared<TReadingContext>(TReadingContext{meter, db, std::move(hooks), maker.family});
-        std::unique_ptr<TAbstructCounter> reader = maker.make(TransportCode(meter->LineType), context);
+        std::unique_ptr<TAbstructCounter> reader = maker.make(maker.transport(meter->LineType), context);
         reader->FCData = meter;
+        if (context->hooks.answerBudget > 0)
+            reader->FmaxTimeOut = context->hooks.answerBudget;
         reader->SetWalkCompleteCallBack(
             [context](int tableKind, const QDateTime &newest) {
                 try {
@@ -88,6 +94,8 @@ std::unique_ptr<TAbstructCounter> PrepareReader(TReaderKind kind, const PCounter
             if (reader->FMData.ID == 0)
                 Log().Add(Tr("itNoModem", QStringLiteral("Модем прибора \"%1\" не найден.")).arg(meter->name));
         }
+        if (context->hooks.prepare)
+            context->hooks.prepare(*reader);
         return reader;
     }
     return nullptr;

@@ -31,9 +31,15 @@ struct TReadingHooks {
     // A store that answers false (or fails) stops the whole reading; else
     // it only ends the archive loop in progress.
     bool stopReading = false;
+    // Before the start: a view chooses here what the reader does (its task,
+    // the settings it writes). Null: a reading of data.
+    std::function<void(TAbstructCounter &reader)> prepare;
     // With a receiver, the storing steps and the hooks are skipped once it
     // is gone (a view closed while its reading ran).
     QObject *receiver = nullptr;
+    // How long the reader waits for an answer, in milliseconds, whatever the
+    // line; 0 keeps the line's own.
+    int answerBudget = 0;
 };
 
 // The one way a reading is set up, for a view, the interval thread and the

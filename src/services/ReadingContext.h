@@ -29,3 +29,5 @@ void StoreStep(TAbstructCounter &reader, TReadingContext &context, int tableKind
 // The readers of each family, made with their storing steps as callbacks.
 std::unique_ptr<TAbstructCounter> NewGlt2Reader(TTransport transport, const PReadingContext &context);
 std::unique_ptr<TAbstructCounter> NewGlt2V3Reader(TTransport transport, const PReadingContext &context);
+std::unique_ptr<TAbstructCounter> NewRdx14Reader(TTransport transport, const PReadingContext &context);
+std::unique_ptr<TAbstructCounter> NewGlt2KReader(TTransport transport, const PReadingContext &context);

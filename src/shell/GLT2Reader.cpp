@@ -19,8 +19,7 @@
 #include "shell/OptionsWindow.h"
 #include "shell/QtTranslations.h"
 #include "shell/UnitChoice.h"
-#include "storage/InterbaseDB.h"
-#include "storage/SchemaUpgrade.h"
+#include "storage/DatabaseOpen.h"
 #include "storage/SettingsStore.h"
 #include "views/CounterForm.h"
 #include "views/SetPass.h"
@@ -47,6 +46,13 @@
 
 namespace {
 
+TProgramSettings WithLogin(const TDatabaseLogin &login)
+{
+    TProgramSettings settings;
+    settings.Login = login;
+    return settings;
+}
+
 QAction *NewAction(QObject *owner, QStyle::StandardPixmap icon)
 {
     return new QAction(qApp->style()->standardIcon(icon), QString(), owner);
@@ -55,6 +61,11 @@ QAction *NewAction(QObject *owner, QStyle::StandardPixmap icon)
 } // namespace
 
 TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
+    : TGLT2Reader(WithLogin(login), parent)
+{
+}
+
+TGLT2Reader::TGLT2Reader(const TProgramSettings &settings, QWidget *parent)
     : QMainWindow(parent), FTree(new THierarchyTree), FOptionTree(new TOptionTree), FTabs(new QTabWidget), FLogTree(new TLogListView),
       FClock(new QLabel), FStatusTimer(new QTimer(this)), FMinuteTimer(new QTimer(this)),
       FActions(std::make_unique<TMainActions>()), FLanguageMenu(new QMenu(this)), FLanguageButton(new QToolButton)
@@ -81,7 +92,7 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
     FMinuteTimer->start(1000);
 
     Log().Create(FLogTree);
-    StartUp(login);
+    StartUp(settings);
     ApplyTexts();
 }
 
@@ -102,11 +113,11 @@ TGLT2Reader::~TGLT2Reader()
     Log().Stop();
 }
 
-void TGLT2Reader::StartUp(const TDatabaseLogin &login)
+void TGLT2Reader::StartUp(const TProgramSettings &settings)
 {
     try {
-        FDataBase = std::make_unique<TInterbaseDB>(login);
-        RunSchemaUpgrade(*FDataBase);
+        FLogin = settings.Login;
+        FDataBase = OpenDatabase(FLogin);
         LoadTree();
         LoadSettings(*FDataBase);
         Log().SetFullLog(Opt().FullLog);
@@ -115,6 +126,7 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
         FOption->OnApplied = [this] { SettingsApplied(); };
         FOptionTree->FDataBase = FDataBase.get();
         FIntervalThread = std::make_unique<TIntervalTimer>(FDataBase.get());
+        FIntervalThread->FScheduled = settings.Collector;
         FIntervalThread->start();
         FIntervalTimer = FIntervalThread.get();
     } catch (const std::exception &e) {
@@ -123,6 +135,13 @@ void TGLT2Reader::StartUp(const TDatabaseLogin &login)
     }
     // The two servers do not depend on each other: a port in use stops one only.
     StartService([this] { StartHttpServer(); });
+    if (!settings.Collector) {
+        // Another workstation of the same database reads the meters on
+        // schedule and serves the adapters; this one reads on request.
+        Log().Add(Tr("opNoCollector", QStringLiteral("Чтение по расписанию и сервер КЕЛД-030 работают на другом "
+                                                     "рабочем месте ([Collector] Enabled=0)")));
+        return;
+    }
     StartService([this] { StartPushServer(); });
 }
 
@@ -178,6 +197,7 @@ void TGLT2Reader::CreateActions()
     a.ObslOrg = new QAction(this);
     a.TeploOrg = new QAction(this);
     a.Istochnik = new QAction(this);
+    a.Backup = NewAction(this, QStyle::SP_DriveHDIcon);
     a.ClearLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogResetButton), QString());
     a.SaveLog = new QPushButton(qApp->style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
 
@@ -191,6 +211,7 @@ void TGLT2Reader::CreateActions()
     connect(a.ExcelStartReport, &QAction::triggered, this, &TGLT2Reader::ExcelStartReport);
     connect(a.ExcelFormEdit, &QAction::triggered, this, &TGLT2Reader::ExcelFormEdit);
     connect(a.AboutProgramm, &QAction::triggered, this, &TGLT2Reader::AboutProgramm);
+    connect(a.Backup, &QAction::triggered, this, &TGLT2Reader::BackupCopy);
     const auto reference = [this](QAction *action, const char *table) {
         connect(action, &QAction::triggered, this,
                 [this, action, table] { SelectReference(QLatin1String(table), action->text()); });
@@ -228,7 +249,7 @@ void TGLT2Reader::CreateLayout()
         button->setPopupMode(QToolButton::MenuButtonPopup);
         bar->addWidget(button);
     };
-    addWithMenu(a.EditCounter, {a.ObslOrg, a.TeploOrg, a.Istochnik});
+    addWithMenu(a.EditCounter, {a.ObslOrg, a.TeploOrg, a.Istochnik, a.Backup});
     bar->addAction(a.DelPer);
     bar->addAction(a.StartReport);
     addWithMenu(a.ExcelStartReport, {a.ExcelFormEdit});
@@ -346,6 +367,7 @@ void TGLT2Reader::ApplyTexts()
     SetHint(a.ObslOrg, Tr("htObslOrg", QStringLiteral("Обслуживающие организации")));
     SetHint(a.TeploOrg, Tr("htTeploOrg", QStringLiteral("Теплоснабжающие организации")));
     SetHint(a.Istochnik, Tr("htIstochnik", QStringLiteral("Источники теплоснабжения")));
+    SetHint(a.Backup, Tr("htBackup", QStringLiteral("Резервная копия базы данных")));
     FLanguageButton->setToolTip(Tr("htLan", QStringLiteral("Установить язык интерфейса")));
     a.ClearLog->setToolTip(Tr("htClearLog", QStringLiteral("Очистить лог")));
     a.SaveLog->setToolTip(Tr("htSaveLog", QStringLiteral("Сохранить лог о сеансе работы")));

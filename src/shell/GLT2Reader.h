@@ -31,8 +31,10 @@ class TReadQueue;
 // failing step is logged, the later steps are skipped and the window opens.
 class TGLT2Reader : public QMainWindow {
 public:
-    // login names the database (by default from the settings file beside
-    // the executable).
+    // settings name the database (by default from the settings file of this
+    // computer) and whether this workstation runs the scheduled readings and
+    // the push server.
+    explicit TGLT2Reader(const TProgramSettings &settings, QWidget *parent = nullptr);
     explicit TGLT2Reader(const TDatabaseLogin &login, QWidget *parent = nullptr);
     ~TGLT2Reader() override;
 
@@ -123,9 +125,12 @@ public:
     TAbstructCounterForm *OpenTab(const PCounterData &record);
     // Reloads the hierarchy from the database and sorts it.
     void LoadTree();
+    // A consistent copy of the database, made while the program works on,
+    // named by the date beside the database.
+    void BackupCopy();
 
 private:
-    void StartUp(const TDatabaseLogin &login);
+    void StartUp(const TProgramSettings &settings);
     // Runs one start-up step whose failure is logged and stops nothing else.
     void StartService(const std::function<void()> &start);
     void StartHttpServer();
@@ -164,6 +169,7 @@ private:
     int FLastMinute = -1;
 
     std::unique_ptr<TMainActions> FActions;
+    TDatabaseLogin FLogin;   // of the database opened at start-up
     QMenu *FLanguageMenu;
     QToolButton *FLanguageButton;
 };

@@ -164,7 +164,8 @@ void TGLT2Reader::WriteCounter()
         return;
     if (MeterKind(record->ctype).writeAsksPassword && (!FDataBase || !FAskPassword()))
         return;
-    OpenTab(record);   // writing belongs to the views of the kinds that write
+    if (TAbstructCounterForm *view = OpenTab(record))
+        view->WriteConfig();
 }
 
 void TGLT2Reader::ReadAllCounters()

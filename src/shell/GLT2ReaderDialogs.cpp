@@ -19,12 +19,17 @@
 #include "shell/FtpList.h"
 #include "shell/HierarchyTree.h"
 #include "shell/ModemList.h"
+#include "storage/Backup.h"
+#include "storage/DatabaseError.h"
 #include "storage/Deletion.h"
 #include "views/CounterForm.h"
 #include "views/ReadingControl.h"
 #include "views/SelectData.h"
 #include "views/SetPass.h"
+#include "views/reports/TemplateDesign.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTabBar>
@@ -191,6 +196,22 @@ void TGLT2Reader::SelectReference(const QString &table, const QString &title)
     picker.SetTitle(title);
     picker.FTable = table;
     picker.Execute();
+}
+
+void TGLT2Reader::BackupCopy()
+{
+    if (!FDataBase)
+        return;
+    const QString target = DatedBackupPath(FLogin, QDateTime::currentDateTime());
+    Log().Add(Tr("dbBackupStart", QStringLiteral("Резервное копирование базы данных в %1")).arg(target));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        BackupDatabase(FLogin, target);
+        Log().Add(Tr("dbBackupDone", QStringLiteral("Резервная копия базы данных готова: %1")).arg(target));
+    } catch (const EDatabaseError &e) {
+        Log().Add(Tr("dbBackupFailed", QStringLiteral("Резервная копия базы данных не сделана: ")) + e.Message());
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TGLT2Reader::AboutProgramm()

@@ -8,7 +8,7 @@ struct TMainActions {
     QAction *EditCounter, *DelPer, *StartReport, *ExcelStartReport, *ExcelFormEdit, *Password, *ReadCounter,
         *ReadAllCounters, *SetAllTime, *WriteCounter, *StopRead, *ModemOpt, *FTPConfig, *StartOptions,
         *StartHelp, *AboutProgramm;
-    // The reference lists, in the drop-down of EditCounter.
-    QAction *ObslOrg, *TeploOrg, *Istochnik;
+    // The reference lists and the backup copy, in the drop-down of EditCounter.
+    QAction *ObslOrg, *TeploOrg, *Istochnik, *Backup;
     QPushButton *ClearLog, *SaveLog;
 };

@@ -4,6 +4,7 @@
 #include "storage/DatabaseError.h"
 
 #include <atomic>
+#include <exception>
 
 TCounterDB::TCounterDB()
     : FSerial([] {
@@ -13,12 +14,26 @@ TCounterDB::TCounterDB()
 {
 }
 
+namespace {
+
+// The select's error is the one that counts; a commit refused in its wake
+// (the server marked the transaction invalid) would only hide it.
+void EndFailedSelect(TCounterDB &db)
+{
+    try {
+        db.StopQuery();
+    } catch (const EDatabaseError &) {
+    }
+}
+
+} // namespace
+
 TSelect::TSelect(TCounterDB &db, const QString &query) : FDataBase(db)
 {
     try {
         FCursor = &db.SelectIBQuery(query);
     } catch (...) {
-        db.StopQuery();
+        EndFailedSelect(db);
         throw;
     }
 }
@@ -28,7 +43,7 @@ TSelect::TSelect(TCounterDB &db, const QString &query, const QVariantList &value
     try {
         FCursor = &db.SelectIBQueryValues(query, values);
     } catch (...) {
-        db.StopQuery();
+        EndFailedSelect(db);
         throw;
     }
 }
@@ -39,6 +54,9 @@ TSelect::~TSelect()
         FDataBase.StopQuery();
     } catch (const EDatabaseError &e) {
         // The lock is released all the same; a destructor must not throw.
-        Log().Add(e.Message());
+        // While an error of the rows leaves the block, that error is the one
+        // the log shows, not the refused commit that follows from it.
+        if (std::uncaught_exceptions() == FUncaught)
+            Log().Add(e.Message());
     }
 }

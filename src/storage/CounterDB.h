@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <exception>
 #include <memory>
 
 // Statements that stand or fall together. The transaction holds the
@@ -84,4 +85,5 @@ public:
 private:
     TCounterDB &FDataBase;
     TCursor *FCursor = nullptr;
+    const int FUncaught = std::uncaught_exceptions();
 };

@@ -70,6 +70,12 @@ ParamBlock::~ParamBlock()
     FBuilder->dispose();
 }
 
+ParamBlock &ParamBlock::Tag(unsigned char tag)
+{
+    Guarded([&] { FBuilder->insertTag(FStatus.get(), tag); });
+    return *this;
+}
+
 ParamBlock &ParamBlock::Int(unsigned char tag, int value)
 {
     Guarded([&] { FBuilder->insertInt(FStatus.get(), tag, value); });

@@ -85,7 +85,8 @@ decltype(auto) Guarded(F &&f)
     }
 }
 
-// A connection parameter block (DPB) built item by item.
+// A parameter block (of a connection, a service attachment or a service
+// request) built item by item.
 class ParamBlock {
 public:
     explicit ParamBlock(unsigned kind);
@@ -93,6 +94,7 @@ public:
     ParamBlock(const ParamBlock &) = delete;
     ParamBlock &operator=(const ParamBlock &) = delete;
 
+    ParamBlock &Tag(unsigned char tag);
     ParamBlock &Int(unsigned char tag, int value);
     ParamBlock &Text(unsigned char tag, const QString &value);
     unsigned Length();

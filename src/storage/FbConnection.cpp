@@ -1,9 +1,13 @@
 #include "storage/FbConnection.h"
 
+#include "storage/DatabaseError.h"
+
 namespace {
 
 fb::Ref<Firebird::IAttachment> Connect(const TDatabaseLogin &login, bool create)
 {
+    if (!login.Refusal.isEmpty())
+        throw EDatabaseError(login.Refusal);
     fb::ParamBlock dpb(Firebird::IXpbBuilder::DPB);
     dpb.Text(isc_dpb_user_name, login.User)
         .Text(isc_dpb_password, login.Password)

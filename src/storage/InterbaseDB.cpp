@@ -152,7 +152,10 @@ void TInterbaseDB::Execute(const QByteArray &sql, const QVariantList *values, bo
             FIBQR->execute(st, tr, meta.get(), message.data(), nullptr, nullptr);
         });
     } catch (...) {
-        EndTransaction();
+        // The statement's error is the one the caller must see: a commit
+        // after a write that failed (a full disk) would be refused with a
+        // message about the transaction that says nothing of the cause.
+        RollBack();
         throw;
     }
     EndTransaction();

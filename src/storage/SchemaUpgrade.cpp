@@ -400,6 +400,11 @@ QString SchemaVersion(TCounterDB &db)
     return q->Eof() ? QString() : q->FieldByName("VER").AsTrimmed();
 }
 
+bool UpgradeNeeded(const QString &version)
+{
+    return KnownVersion(version) && version != kSchemaVersion;
+}
+
 void RunSchemaUpgrade(TCounterDB &db)
 {
     QString version = SchemaVersion(db);

@@ -17,5 +17,8 @@ inline const QString kSchemaVersion = QStringLiteral("027");
 // left untouched with a log line.
 void RunSchemaUpgrade(TCounterDB &db);
 
+// Whether RunSchemaUpgrade has a step to run on a file of this version.
+bool UpgradeNeeded(const QString &version);
+
 // The trimmed INFO.VER, empty when INFO has no row.
 QString SchemaVersion(TCounterDB &db);

@@ -48,8 +48,10 @@ void TcbVisibles::Build(TFieldInfoCollection &Fields)
             FBoxes << nullptr;
             continue;
         }
-        auto *box = new QCheckBox(GetColumnCaption(field.FRazr, field.FName, FTType, true, field.fType), this);
-        box->setToolTip(GetColumnCaption(field.FRazr, field.FName, FTType, false, field.fType));
+        auto *box = new QCheckBox(CaptionOf ? CaptionOf(field)
+                                            : GetColumnCaption(field.FRazr, field.FName, FTType, true, field.fType),
+                                  this);
+        box->setToolTip(CaptionOf ? CaptionOf(field) : GetColumnCaption(field.FRazr, field.FName, FTType, false, field.fType));
         box->setChecked(field.FVisible == 1);
         connect(box, &QCheckBox::clicked, this, [this, i](bool checked) { Ffields->Items(i).FVisible = checked ? 1 : 0; });
         FGrid->addWidget(box, i / kPerRow, i % kPerRow);

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QCheckBox;
 class QGridLayout;
 class QPushButton;
@@ -19,6 +21,9 @@ public:
 
     // The table kind shown (1 to 5); 0 when the caller does not say.
     quint16 FTType = 0;
+    // The caption of a description in a numbering of its own (the RDX-14's);
+    // unset, the GLT-2 family's captions.
+    std::function<QString(const TFieldInfo &)> CaptionOf;
 
     // Builds the boxes for Fields and shows the dialog.
     void Execute(TFieldInfoCollection &Fields);

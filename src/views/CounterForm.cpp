@@ -1,7 +1,10 @@
 #include "views/CounterForm.h"
 
+#include "core/LanguageManager.h"
+#include "core/LogThread.h"
 #include "core/MeterKinds.h"
 #include "storage/Deletion.h"
+#include "views/ReadingControl.h"
 #include "views/StatePictures.h"
 
 #include <QDateTime>
@@ -82,4 +85,18 @@ void TAbstructCounterForm::DelData(const QDateTime &delDate)
 {
     if (FDataBase && FData)
         DeleteReadingsBefore(*FDataBase, FData->ID, MeterKind(FData->ctype).data, delDate);
+}
+
+void TAbstructCounterForm::StartReading(TReadingControl &reading, TReadingHooks hooks)
+{
+    if (!FData || !FDataBase || !reading.Start(FData, *FDataBase, std::move(hooks)))
+        return;
+    ShowPicture(pOn);
+    StartBlink(2);
+}
+
+void TAbstructCounterForm::StopReading(TReadingControl &reading)
+{
+    reading.Stop();
+    Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
 }

@@ -2,6 +2,7 @@
 
 #include "core/CounterData.h"
 #include "core/MeterKinds.h"
+#include "services/ReaderSetup.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -12,6 +13,7 @@ class QDateTime;
 class QLabel;
 class QTimer;
 class TCounterDB;
+class TReadingControl;
 
 // The view of one meter, shown in a tab of the main window. The main window
 // binds it to its meter (FData, FDataBase), calls FirstBuildTree once and
@@ -50,11 +52,19 @@ public:
     // Writes what the view shows into an HTML page and opens it; unitMode
     // picks the volume/mass naming of the captions (0 V→M, 1 M→V).
     virtual void GenerateHTMLReport(int EdSchType) { Q_UNUSED(EdSchType); }
+    // Writes the settings edited in the view into the device; the caller
+    // has asked for the administrator password where the kind needs it.
+    virtual void WriteConfig() {}
 
     // The state picture shown now.
     QPixmap Picture() const;
 
 protected:
+    // Starts a reading of the bound meter with hooks and blinks while it
+    // runs; nothing when the reading cannot start (the log says why).
+    void StartReading(TReadingControl &reading, TReadingHooks hooks);
+    // Asks the reading to stop and says so in the log.
+    void StopReading(TReadingControl &reading);
     // Starts the blinking of an exchange (2 reading, 3 writing).
     void StartBlink(int kind);
     // Ends it and shows pOff, or pOnError after a failed exchange.

@@ -1,6 +1,11 @@
 #include "views/CounterForm.h"
 
 #include "views/glt2/Glt2WorkerForm.h"
+#include "views/glt2v3/Glt2V3Form.h"
+#include "views/zmv1/Zmv1WorkerForm.h"
+#include "views/zmv1v2/Zmv1v2WorkerForm.h"
+#include "views/rdx14/Rdx14Form.h"
+#include "views/glt2k/Glt2KWorkerForm.h"
 
 #include <QHash>
 
@@ -11,6 +16,11 @@ QHash<TViewKind, TCounterFormCreator> &Creators()
 {
     static QHash<TViewKind, TCounterFormCreator> creators{
         {TViewKind::Glt2, [](QWidget *parent) { return new TGLT2WorkerForm(parent); }},
+        {TViewKind::Zmv1, [](QWidget *parent) { return new TZMV1WorkerForm(parent); }},
+        {TViewKind::Glt2V3, [](QWidget *parent) { return new TGLT2V3(parent); }},
+        {TViewKind::Zmv1v2, [](QWidget *parent) { return new TZMV1v2WorkerForm(parent); }},
+        {TViewKind::Rdx14, [](QWidget *parent) { return new Trdx14Form(parent); }},
+        {TViewKind::Glt2K, [](QWidget *parent) { return new TGLT2KWorkerForm(parent); }},
     };
     return creators;
 }

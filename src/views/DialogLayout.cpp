@@ -35,6 +35,12 @@ void ListDialogLayout(QDialog *dialog, QToolBar *tools, QTreeWidget *list, QPush
     QObject::connect(list, &QTreeWidget::itemDoubleClicked, dialog, onChoose);
 }
 
+void FocusRowOrFirst(QTreeWidget *list, int index)
+{
+    if (QTreeWidgetItem *item = list->topLevelItem(index >= 0 ? index : 0))
+        list->setCurrentItem(item);
+}
+
 QWidget *Column(const QList<QWidget *> &widgets, int stretch)
 {
     auto *column = new QWidget;

@@ -30,6 +30,10 @@ QWidget *Column(const QList<QWidget *> &widgets, int stretch = -1);
 void ListDialogLayout(QDialog *dialog, QToolBar *tools, QTreeWidget *list, QPushButton *bChoose,
                       QPushButton *bCancel, const std::function<void()> &onChoose);
 
+// Focuses the row at index of a one-level list, or its first row when
+// index is -1 (the row asked for is not in the list).
+void FocusRowOrFirst(QTreeWidget *list, int index);
+
 // Commits an in-place rename of item, whose stored name is stored: the
 // name typed, fitted to the NAME column of table, goes to store; the item
 // then shows what is stored, also when the name was refused or storing

@@ -71,16 +71,13 @@ void TSelectData::LoadList()
     List->setHeaderLabels({FTitle});
     List->setColumnWidth(0, 600);
     FRows = LoadReferenceList(*FDataBase, FTable);
-    QTreeWidgetItem *focus = nullptr;
-    for (const TDatasData &row : FRows) {
-        QTreeWidgetItem *item = NewItem(row);
-        if (!focus && row.ID == FRetvalue)
-            focus = item;
+    int focus = -1;
+    for (int i = 0; i < FRows.size(); ++i) {
+        NewItem(FRows[i]);
+        if (focus < 0 && FRows[i].ID == FRetvalue)
+            focus = i;
     }
-    if (!focus)
-        focus = List->topLevelItem(0);
-    if (focus)
-        List->setCurrentItem(focus);
+    FocusRowOrFirst(List, focus);
     FFilling = false;
 }
 

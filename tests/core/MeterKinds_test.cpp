@@ -42,7 +42,9 @@ TEST(MeterKinds, EachKindNamesItsModelPictureAndCommands)
 }
 
 // Kinds 7 and 8 are read with the GLT-2 V3 protocol and keep their data in
-// its tables; every other meter is read in the background as a GLT-2.
+// its tables; the RDX-14 and the GLT-2K are read with their own protocols
+// in the background too (the GLT-2K numbers its channels its own way);
+// every other meter as a GLT-2.
 TEST(MeterKinds, ReadersAndTablesFollowTheProtocol)
 {
     for (int kind : {mkGLT2v2, mkZMV1v2}) {
@@ -50,8 +52,10 @@ TEST(MeterKinds, ReadersAndTablesFollowTheProtocol)
         EXPECT_EQ(MeterKind(kind).background, TReaderKind::Glt2V3);
         EXPECT_EQ(MeterKind(kind).data, TDataFamily::Glt2V3);
     }
-    for (int kind : {mkGLT2, mkHLW3, mkRDX14, mkCalcReader, mkGLT2K, mkZMV1})
+    for (int kind : {mkGLT2, mkHLW3, mkCalcReader, mkZMV1})
         EXPECT_EQ(MeterKind(kind).background, TReaderKind::Glt2) << kind;
+    EXPECT_EQ(MeterKind(mkRDX14).background, TReaderKind::Rdx14);
+    EXPECT_EQ(MeterKind(mkGLT2K).background, TReaderKind::Glt2K);
     EXPECT_EQ(MeterKind(mkZMV1).reader, TReaderKind::Glt2);
     EXPECT_EQ(MeterKind(mkCalcReader).baud, br115200);
     EXPECT_EQ(MeterKind(mkGLT2).baud, brCustom);

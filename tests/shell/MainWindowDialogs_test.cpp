@@ -7,6 +7,7 @@
 #include "views/ReadingControl.h"
 #include "views/SelectData.h"
 #include "views/SetPass.h"
+#include "reports/ui/DesignerWindow.h"
 
 #include "SimProcess.h"
 #include "ShellFixture.h"
@@ -273,6 +274,33 @@ TEST_F(MainWindowDialogsTest, DelPerDeletesTheDataOfTheChosenMetersBeforeTheDate
     FWindow->DelPer();
     EXPECT_EQ(rows(11), QStringLiteral("20"));
     EXPECT_FALSE(FWindow->FStopAutoReadTimer);
+}
+
+} // namespace
+
+namespace {
+
+// "Редактировать форму отчета" opens the register's template in the
+// designer.
+TEST_F(MainWindowDialogsTest, TheRegisterTemplateOpensInTheDesigner)
+{
+    Open();
+    QString title;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        if (auto *designer = dynamic_cast<TReportDesigner *>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            poll->stop();
+            title = designer->windowTitle();
+            designer->close();
+        }
+    });
+    poll->start();
+    QAction *command = Action(QStringLiteral("Редактировать форму отчета"));
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Дизайнер отчета"))) << title.toStdString();
 }
 
 } // namespace

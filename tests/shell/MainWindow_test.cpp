@@ -9,6 +9,7 @@
 
 #include "ShellFixture.h"
 
+#include <QDir>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -67,15 +68,17 @@ protected:
     {
         FGlt2View = RegisterCounterForm(TViewKind::Glt2, [](QWidget *parent) { return new TRecordingView(parent); });
         FGlt2V3View = RegisterCounterForm(TViewKind::Glt2V3, nullptr);
+        FRdx14View = RegisterCounterForm(TViewKind::Rdx14, nullptr);
     }
     void TearDown() override
     {
         Close();
         RegisterCounterForm(TViewKind::Glt2, FGlt2View);
         RegisterCounterForm(TViewKind::Glt2V3, FGlt2V3View);
+        RegisterCounterForm(TViewKind::Rdx14, FRdx14View);
     }
     // The program's own views, back after the test.
-    TCounterFormCreator FGlt2View, FGlt2V3View;
+    TCounterFormCreator FGlt2View, FGlt2V3View, FRdx14View;
     // The texts of the children of a node (the top level for an invalid index).
     QStringList Children(const QModelIndex &parent = {})
     {
@@ -92,6 +95,14 @@ protected:
         return found.value(0);
     }
     void Focus(const QString &text) { FWindow->Tree()->setCurrentIndex(Node(text)); }
+    // The window's command of this text, or none.
+    QAction *Action(const QString &text) const
+    {
+        for (QAction *action : FWindow->findChildren<QAction *>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
     TRecordingView *CurrentView() { return dynamic_cast<TRecordingView *>(FWindow->Tabs()->currentWidget()); }
     // Opens the menu of a tab as a right click does and picks an entry of it.
     void RightClickTab(int tab, const QString &entry)
@@ -314,10 +325,7 @@ TEST_F(MainWindowTest, StartReportAsksForTheUnitsAndHasTheViewWriteItsPage)
     AddNode(2, 1, mkGLT2, QStringLiteral("meter"), 1, QStringLiteral("11"));
     AddNode(3, 1, mkGLT2v2, QStringLiteral("v2"), 2, QStringLiteral("22"));
     Open();
-    QAction *report = nullptr;
-    for (QAction *action : FWindow->findChildren<QAction *>())
-        if (action->text() == QStringLiteral("Сформировать отчет"))
-            report = action;
+    QAction *report = Action(QStringLiteral("Сформировать отчет"));
     ASSERT_NE(report, nullptr);
     Focus(QStringLiteral("A"));
     EXPECT_FALSE(report->isEnabled());
@@ -464,6 +472,17 @@ TEST_F(MainWindowTest, TheRegisterIsWrittenAndOpened)
     EXPECT_TRUE(Logged(QStringLiteral("Сформирован реестр ") + opened[0]));
     EXPECT_FALSE(FWindow->FStopAutoReadTimer);
     QFile::remove(opened[0]);
+}
+
+// The copy is made while the window has the database open, beside it.
+TEST_F(MainWindowTest, TheBackupCommandCopiesTheOpenDatabaseBesideIt)
+{
+    Open();
+    QAction *backup = Action(QStringLiteral("Резервная копия базы данных"));
+    ASSERT_NE(backup, nullptr);
+    backup->trigger();
+    EXPECT_TRUE(Logged(QStringLiteral("Резервная копия базы данных готова: ") + FFile.Path() + u'.'));
+    EXPECT_EQ(QDir(FFile.Dir()).entryList({QStringLiteral("HMETER.HDB.*.fbk")}, QDir::Files).size(), 1);
 }
 
 } // namespace

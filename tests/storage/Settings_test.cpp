@@ -2,6 +2,7 @@
 #include "storage/SettingsStore.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestLog.h"
 #include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,43 @@ TEST(Settings, NumberFormats)
 {
     EXPECT_EQ(NumberFormat(0), QStringLiteral("#,##0"));
     EXPECT_EQ(NumberFormat(3), QStringLiteral("#,##0.000"));
+}
+
+} // namespace
+
+namespace {
+
+// A stored number that does not fit its setting is never wrapped into it
+// (KELDPORT 70000 would listen on 4464): it is refused or clamped, and the
+// log names it.
+TEST(Settings, OutOfRangeNumbersAreRefusedOrClampedWithALogLine)
+{
+    const TTestSettings settings;
+    TTestDatabase file;
+    file.Db().UpdateIBQuery("UPDATE OPT SET KELDPORT=70000, SORTMODE=300, ETRUNC=9, FTRUNC=-1, ETYPE=7;");
+    file.Db().UpdateIBQuery("UPDATE GLT2INFO SET READS=300, DAYLIMIT=-5, BAUDRATE=99;");
+    TTestLog log;
+    LoadSettings(file.Db());
+    const TOpt defaults;
+    const TGLT2Opt glt2Defaults;
+    const struct {
+        const char *setting;
+        qint64 loaded, expected;
+    } cases[] = {
+        {"OPT.KELDPORT", Opt().KELDPort, defaults.KELDPort},
+        {"OPT.SORTMODE", Opt().SortMode, defaults.SortMode},
+        {"OPT.ETRUNC", Opt().eTruncall, 5},
+        {"OPT.FTRUNC", Opt().fTruncall, 0},
+        {"OPT.ETYPE", Opt().EType, defaults.EType},
+        {"GLT2INFO.READS", Glt2Opt().Reads, glt2Defaults.Reads},
+        {"GLT2INFO.DAYLIMIT", Glt2Opt().DayLimit, glt2Defaults.DayLimit},
+        {"GLT2INFO.BAUDRATE", Glt2Opt().BoudRate, glt2Defaults.BoudRate},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.loaded, c.expected) << c.setting;
+        EXPECT_TRUE(log.Contains(QLatin1String(c.setting) + QStringLiteral(" = "))) << c.setting;
+    }
+    EXPECT_EQ(log.Rows().size(), std::size(cases)) << "settings within range are taken silently";
 }
 
 } // namespace

@@ -49,6 +49,14 @@ QString MakeTemplateDatabase(const QString &folder, const QString &version)
     return login.Location;
 }
 
+QString FileSchemaVersion(const QString &path)
+{
+    TDatabaseLogin login;
+    login.Location = path;
+    TInterbaseDB db(login);
+    return SchemaVersion(db);
+}
+
 TTestDatabase::TTestDatabase(const QString &version)
 {
     FLogin.Location = FDir.filePath(QStringLiteral("HMETER.HDB"));

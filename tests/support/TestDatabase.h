@@ -12,6 +12,9 @@
 // the newest) in folder, made unless it is there already; its path.
 QString MakeTemplateDatabase(const QString &folder, const QString &version);
 
+// INFO.VER of the database file at path, opened for the call.
+QString FileSchemaVersion(const QString &path);
+
 // A real embedded Firebird file of its own for one test, copied from a
 // template made once per schema version: for the whole test run before its
 // first case, or by the test program itself when it runs alone.

@@ -2,6 +2,7 @@
 // and daily and hourly archives, each record with its error record.
 
 #include "Glt2Archive.h"
+#include "Glt2Values.h"
 #include "MeterModel.h"
 #include "SimOptions.h"
 #include "Telegram.h"
@@ -10,9 +11,6 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
-#include <cmath>
-#include <map>
 #include <string_view>
 
 namespace {
@@ -26,55 +24,6 @@ constexpr std::uint8_t kSelectHours = 20;
 constexpr int kConfigSize = 140;
 constexpr std::uint8_t kManufacturerData = 0x0F;
 constexpr std::uint8_t kConfigFormat = 0x01;
-
-// How each value travels: data field, subunit (one unit bit per DIFE), VIF.
-struct TFieldCode {
-    std::string_view column;
-    std::uint8_t dataField;   // 2, 4: integer of that many bytes; 5: real
-    unsigned subunit;
-    std::array<std::uint8_t, 2> vif;
-    int vifLength;
-};
-
-constexpr TFieldCode kCodes[] = {
-    {"DT", 4, 0, {0x6D}, 1},                                         // date and time, type F
-    {"E1", 4, 0, {0x07}, 1},  {"E2", 4, 1, {0x07}, 1},               // energy, 10 kWh
-    {"E3", 4, 2, {0x0E}, 1},  {"E4", 4, 3, {0xFB, 0x00}, 2},         // energy, MJ; 0.1 MWh
-    {"V1", 4, 0, {0x14}, 1},  {"V2", 4, 1, {0x14}, 1},  {"SUBV2", 4, 2, {0x14}, 1},   // volume, 10 l
-    {"V3", 4, 3, {0x1C}, 1},  {"V4", 4, 4, {0x1C}, 1},               // mass, 10 kg
-    {"V5", 4, 5, {0x15}, 1},                                         // volume, 0.1 m³
-    {"P1", 5, 0, {0x2E}, 1},  {"P2", 5, 1, {0x2E}, 1},  {"P3", 5, 2, {0x2E}, 1},      // power, kW
-    {"Q1", 5, 0, {0x3E}, 1},  {"Q2", 5, 1, {0x3E}, 1},  {"Q3", 5, 2, {0x56}, 1},      // flow, m³/h; t/h
-    {"Q4", 5, 3, {0x3E}, 1},  {"Q5", 5, 4, {0x3E}, 1},
-    {"T1", 2, 0, {0x59}, 1},  {"T2", 2, 0, {0x5D}, 1},               // temperatures, 0.01 °C
-    {"T3", 2, 1, {0x59}, 1},  {"T4", 2, 1, {0x5D}, 1},  {"T5", 2, 0, {0x65}, 1},
-    {"PP1", 2, 0, {0x68}, 1}, {"PP2", 2, 1, {0x68}, 1}, {"PP3", 2, 2, {0x68}, 1},     // pressure, mbar
-    {"PP4", 2, 3, {0x68}, 1}, {"PP5", 2, 4, {0x68}, 1},
-    {"ERROR1", 2, 0, {0xFD, 0x17}, 2}, {"ERROR2", 2, 1, {0xFD, 0x17}, 2},           // error flags
-    {"ERROR3", 2, 2, {0xFD, 0x17}, 2},
-    {"TON", 4, 0, {0x20}, 1},                                        // on time, s
-    {"TRUN", 4, 0, {0x24}, 1}, {"TRUN1", 4, 1, {0x24}, 1}, {"TRUN2", 4, 2, {0x24}, 1},  // operating time, s
-    {"TSUM1", 4, 1, {0x74}, 1}, {"TSUM2", 4, 2, {0x74}, 1},         // minutes counted in the period
-    {"TQMAX1", 2, 3, {0x74}, 1}, {"TQMAX2", 2, 4, {0x74}, 1}, {"TQMAX3", 2, 5, {0x74}, 1},
-    {"TQMAX4", 2, 6, {0x74}, 1}, {"TQMIN1", 2, 7, {0x74}, 1}, {"TQMIN2", 2, 8, {0x74}, 1},
-    {"TQMIN3", 2, 9, {0x74}, 1}, {"TQMIN4", 2, 10, {0x74}, 1}, {"T12MIN", 2, 11, {0x74}, 1},
-    {"T34MIN", 2, 12, {0x74}, 1},
-};
-
-const TFieldCode &Code(std::string_view column)
-{
-    for (const TFieldCode &code : kCodes)
-        if (code.column == column)
-            return code;
-    return kCodes[0];
-}
-
-// One value: an integer, or a real for data field 5.
-struct TValue {
-    std::int64_t integer = 0;
-    float real = 0;
-};
-using TValues = std::map<std::string_view, TValue>;
 
 // What a model sends in its three kinds of telegram, and its configuration.
 struct TModelProfile {
@@ -108,93 +57,6 @@ const TModelProfile kZmv1 = {
     {"DT", "ERROR1", "TQMAX1", "TQMAX2", "TQMIN1", "TQMIN2", "T12MIN"},
     false, 1, 0, 0, 0, 0x03, 0x03, 0x03, 0x00, 0,
 };
-
-// Type F date and time (EN 13757-3): minute, hour, day, month, year - 2000.
-std::uint32_t TypeF(int year, int month, int day, int hour, int minute)
-{
-    const int y = year - 2000;
-    return std::uint32_t(minute) | std::uint32_t(hour) << 8 | std::uint32_t(day) << 16 | std::uint32_t(y & 7) << 21
-         | std::uint32_t(month) << 24 | std::uint32_t(y >> 3) << 28;
-}
-
-std::uint32_t TypeF(const QDateTime &t)
-{
-    return TypeF(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute());
-}
-
-// Counters rise with the hours since the start of 2020, so a record's
-// values follow from its time alone.
-TValues ValuesAt(const TModelProfile &profile, const QDateTime &t, bool hourly)
-{
-    static const QDateTime origin = DeviceTime(QDate(2020, 1, 1), QTime(0, 0));
-    const double h = double(origin.secsTo(t)) / 3600.0;
-    const auto counter = [h](std::int64_t start, double perHour) { return TValue{start + std::int64_t(perHour * h)}; };
-    // Colder months need hotter supply water; the outdoor air follows the season.
-    const double season = std::cos((t.date().dayOfYear() - 15) * 2 * M_PI / 365.0);
-    const int hour = t.time().hour();
-    const int minutes = hourly ? 60 : 1440;
-    TValues v;
-    v["DT"] = {TypeF(t)};
-    v["E1"] = counter(500000, 3.7);
-    v["E2"] = counter(200000, 1.1);
-    v["E3"] = counter(1800000, 17.3);
-    v["E4"] = counter(90000, 0.5);
-    v["V1"] = counter(3000000, 41.2);
-    v["V2"] = counter(2900000, 40.1);
-    v["SUBV2"] = counter(100000, 1.1);
-    v["V3"] = counter(800000, 9.6);
-    v["V4"] = counter(780000, 9.4);
-    v["V5"] = counter(12000, 0.2);
-    v["P1"] = {0, float(150.5 + 40 * season)};
-    v["P2"] = {0, float(48.25 + 10 * season)};
-    v["P3"] = {0, float(12.125)};
-    v["Q1"] = {0, float(4.12 + 0.01 * hour)};
-    v["Q2"] = {0, float(4.01)};
-    v["Q3"] = {0, float(0.96)};
-    v["Q4"] = {0, float(0.94)};
-    v["Q5"] = {0, float(0.02)};
-    v["T1"] = {std::int64_t(7000 + 2000 * season)};
-    v["T2"] = {std::int64_t(4500 + 500 * season)};
-    v["T3"] = {6000};
-    v["T4"] = {4000};
-    // Sent as 16-bit two's complement: -5.00 °C travels as 0xFE0C.
-    v["T5"] = {profile.outdoorSensor ? std::int64_t(500 - 1500 * season) : -4000};
-    v["PP1"] = {6000};
-    v["PP2"] = {4000};
-    v["PP3"] = {5500};
-    v["PP4"] = {3800};
-    v["PP5"] = {2500};
-    const int day = t.date().dayOfYear();
-    v["ERROR1"] = {day % 7 == 3 ? 0x0004 : 0};
-    v["ERROR2"] = {hour == 13 ? 0x0100 : 0};
-    v["ERROR3"] = {0};
-    v["TON"] = counter(3600 * 2000, 3600);
-    v["TRUN"] = counter(3600 * 1990, 3590);
-    v["TRUN1"] = counter(3600 * 1980, 3580);
-    v["TRUN2"] = counter(3600 * 1900, 3500);
-    v["TSUM1"] = {minutes};
-    v["TSUM2"] = {minutes - (day % 5)};
-    v["TQMAX1"] = {day % 3};
-    v["TQMAX2"] = {0};
-    v["TQMAX3"] = {hour % 2};
-    v["TQMAX4"] = {0};
-    v["TQMIN1"] = {(day + hour) % 4};
-    v["TQMIN2"] = {1};
-    v["TQMIN3"] = {0};
-    v["TQMIN4"] = {2};
-    v["T12MIN"] = {day % 11 == 0 ? 30 : 0};
-    v["T34MIN"] = {0};
-    return v;
-}
-
-void WriteRecord(TTelegram &telegram, const TFieldCode &code, const TValue &value)
-{
-    const auto vif = std::span(code.vif).first(std::size_t(code.vifLength));
-    if (code.dataField == 5)
-        telegram.Real(code.subunit, vif, value.real);
-    else
-        telegram.Integer(code.dataField, code.subunit, vif, value.integer);
-}
 
 // Little-endian writer of the configuration block.
 class TBlockWriter {
@@ -250,36 +112,34 @@ public:
         case kSelectHours:
             return ArchiveAnswer(FHours, FHourAt, errorRequest, true);
         default:
-            return {Record(FProfile.current, ValuesAt(FProfile, FNow, false)).Frame(FAddress),
-                    "RSP_UD current values " + Text(FNow)};
+            return {Record(FProfile.current, ValuesAt(FNow, false, FProfile.outdoorSensor)).Frame(FAddress),
+                    "RSP_UD current values " + DeviceText(FNow)};
         }
     }
 
     void Dump(std::FILE *out) const override
     {
         std::fprintf(out, "{\"config\":\"%s\"}\n", ConfigHex().c_str());
-        DumpRecord(out, 1, FNow, FProfile.current, ValuesAt(FProfile, FNow, false));
+        DumpRecord(out, 1, FNow, FProfile.current, ValuesAt(FNow, false, FProfile.outdoorSensor));
         for (const auto &[entries, data, errors, hourly] :
              {std::tuple(&FDays, 2, 4, false), std::tuple(&FHours, 3, 5, true)})
             for (const TArchiveEntry &entry : *entries) {
                 if (entry.undated || entry.badDate)
                     continue;
-                const TValues values = ValuesAt(FProfile, entry.stamp, hourly);
+                const TValues values = ValuesAt(entry.stamp, hourly, FProfile.outdoorSensor);
                 DumpRecord(out, data, entry.stamp, FProfile.archive, values);
                 DumpRecord(out, errors, entry.stamp, FProfile.errors, values);
             }
     }
 
 private:
-    static std::string Text(const QDateTime &t) { return t.toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString(); }
-
     TTelegram NewTelegram() { return TTelegram(FIdentity, ++FAccess); }
 
     TTelegram Record(const std::vector<std::string_view> &columns, const TValues &values)
     {
         TTelegram telegram = NewTelegram();
         for (const std::string_view column : columns)
-            WriteRecord(telegram, Code(column), values.at(column));
+            WriteRecord(telegram, Glt2Code(column), values.at(column));
         return telegram;
     }
 
@@ -287,7 +147,7 @@ private:
     TTelegram Undated()
     {
         TTelegram telegram = NewTelegram();
-        WriteRecord(telegram, Code("DT"), TValue{0});
+        WriteRecord(telegram, Glt2Code("DT"), TValue{0});
         return telegram;
     }
 
@@ -307,8 +167,8 @@ private:
         const TArchiveEntry &entry = entries[index];
         if (entry.undated)
             return {Undated().Frame(FAddress), "RSP_UD " + kind + ", undated"};
-        TValues values = ValuesAt(FProfile, entry.stamp, hourly);
-        std::string meaning = "RSP_UD " + kind + " " + Text(entry.stamp);
+        TValues values = ValuesAt(entry.stamp, hourly, FProfile.outdoorSensor);
+        std::string meaning = "RSP_UD " + kind + " " + DeviceText(entry.stamp);
         if (entry.badDate) {
             values["DT"] = {TypeF(entry.stamp.date().year(), 2, 30, 0, 0)};
             meaning += " sent as 30.02";
@@ -363,24 +223,6 @@ private:
         telegram.Raw(lead);
         telegram.Raw(ConfigBlock());
         return telegram;
-    }
-
-    static void DumpRecord(std::FILE *out, int table, const QDateTime &t, const std::vector<std::string_view> &columns,
-                           const TValues &values)
-    {
-        std::string line = "{\"table\":" + std::to_string(table) + ",\"date\":\""
-                         + t.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString() + "\"";
-        for (const std::string_view column : columns) {
-            if (column == "DT")
-                continue;
-            const TValue &value = values.at(column);
-            char number[32];
-            const char *end = Code(column).dataField == 5
-                                  ? std::to_chars(number, number + sizeof number, value.real).ptr
-                                  : std::to_chars(number, number + sizeof number, value.integer).ptr;
-            line += ",\"" + std::string(column) + "\":" + std::string(number, std::size_t(end - number));
-        }
-        std::fprintf(out, "%s}\n", line.c_str());
     }
 
     const TModelProfile &FProfile;

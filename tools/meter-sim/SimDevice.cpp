@@ -189,10 +189,13 @@ void TSimDevice::MBusLong(std::uint8_t c, std::uint8_t ci, std::span<const std::
     if (ci == kCiSelect && !data.empty())
         FModel.Select(data[0]);
     out.push_back({{kAck}, "ACK"});
-    if (ci == kCiDataSend && data.size() == 3 && data[0] == kProtocolRecord[0] && data[1] == kProtocolRecord[1]
-        && data[2] <= spModbusTcp) {
+    if (ci != kCiDataSend)
+        return;
+    if (data.size() == 3 && data[0] == kProtocolRecord[0] && data[1] == kProtocolRecord[1] && data[2] <= spModbusTcp) {
         FSwitchTo = data[2];
         Switch();
+    } else if (const std::string done = FModel.Write(data); !done.empty()) {
+        FLog.Note(done);
     }
 }
 

@@ -1,9 +1,40 @@
 #include "SimFaults.h"
 
+#include "Telegram.h"
+
 namespace {
 
 constexpr std::size_t kGarbageSize = 24;
 constexpr std::size_t kOversize = 700;
+// A variable-data answer: 68 L L 68 C A CI, the 12-byte header from byte 7
+// (the medium at 14), the records, the sum and 16.
+constexpr std::size_t kLongHeaderEnd = 7;
+constexpr std::size_t kMediumAt = 14;
+constexpr std::size_t kShortKept = 4;   // of the user data: the identification number
+constexpr std::uint8_t kWaterMedium = 0x07;
+
+bool IsLongFrame(const std::vector<std::uint8_t> &answer)
+{
+    return answer.size() > kMediumAt + 2 && answer[0] == 0x68;
+}
+
+// Cut to the identification number, framed again with a length and sum
+// that fit: a frame of 13 bytes that is whole but holds no telegram.
+std::vector<std::uint8_t> Shortened(const std::vector<std::uint8_t> &answer)
+{
+    const std::span<const std::uint8_t> kept = std::span(answer).subspan(kLongHeaderEnd, kShortKept);
+    return LongFrame(answer[4], answer[5], answer[6], kept);
+}
+
+// The medium byte names no energy unit (water), with the sum made to fit.
+void UnknownUnit(std::vector<std::uint8_t> &answer)
+{
+    answer[kMediumAt] = kWaterMedium;
+    std::uint8_t sum = 0;
+    for (std::size_t i = 4; i < answer.size() - 2; ++i)
+        sum = std::uint8_t(sum + answer[i]);
+    answer[answer.size() - 2] = sum;
+}
 
 const char *Name(TFaultKind kind)
 {
@@ -16,6 +47,8 @@ const char *Name(TFaultKind kind)
     case TFaultKind::Split: return "split";
     case TFaultKind::Late: return "late";
     case TFaultKind::Echo: return "echo";
+    case TFaultKind::Short: return "short";
+    case TFaultKind::Unit: return "unit";
     }
     return "";
 }
@@ -79,6 +112,14 @@ TSimFaults::TResult TSimFaults::Apply(std::vector<std::uint8_t> answer, bool dat
             break;
         case TFaultKind::Echo:
             answer.insert(answer.begin(), request.begin(), request.end());
+            break;
+        case TFaultKind::Short:
+            if (IsLongFrame(answer))
+                answer = Shortened(answer);
+            break;
+        case TFaultKind::Unit:
+            if (IsLongFrame(answer))
+                UnknownUnit(answer);
             break;
         }
     }

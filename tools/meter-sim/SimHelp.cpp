@@ -25,7 +25,11 @@ Device
   --model M             mbus (a plain M-Bus heat meter, the default), glt2 or
                         zmv1 (the GLT-2 and ZMV-1 heat calculators)
                         glt2v3 or zmv1v2 (the GLT-2 V3 and ZMV-1 v2, fixed
-                        blocks over two telegrams, C 5B then 7B)
+                        blocks over two telegrams, C 5B then 7B), rdx14 (the
+                        RDX-14 heating controller, whose settings a write
+                        changes), glt2k (the GLT-2K heat calculator)
+  --energy-unit U       glt2k: the unit it counts energy in, gcal (default)
+                        or gj
   --new-firmware        glt2v3, zmv1v2: firmware 3.7 (full blocks, frames the
                         program checks) instead of 3.4
   --no-second           glt2v3, zmv1v2: never answer the second telegram
@@ -35,7 +39,8 @@ Device
                         or tcp (Modbus RTU / Modbus TCP framing on the line)
   --serial N            identification number, up to 8 digits
                         (defaults: mbus 10203040, glt2 20123456, zmv1 61020304,
-                        glt2v3 30123456, zmv1v2 81020304)
+                        glt2v3 30123456, zmv1v2 81020304, rdx14 14012345,
+                        glt2k 50123456)
   --telegram-size N     mbus model: bytes of its data telegram, 21 to 261
                         (default 120)
 
@@ -49,7 +54,7 @@ Protocols
     request) is answered with a variable-data telegram (RSP_UD, C 08, CI 72).
   Modbus RTU and TCP: read input registers (04; register 0 holds the model
     code: 0100 mbus, 0001 glt2, 0006 zmv1, 0007 glt2v3,
-    0008 zmv1v2), read holding registers (03;
+    0008 zmv1v2, 0003 rdx14, 0005 glt2k), read holding registers (03;
     register 1 holds the protocol) and write single register (06; only
     register 1, values 0-2). The answer goes out in the protocol the request
     came in; a write takes effect after it. Other requests get a Modbus
@@ -102,6 +107,16 @@ manufacturer "NVR", version, medium 04 heat, access number, status, signature)
     date, ERROR and the 74 minutes (the zmv1 carries fewer channels). Values
     follow from the record's time: counters rise from 1 January 2020,
     temperatures follow the season.
+  glt2k: records as the glt2 sends them (selectors 16, 19, 20; any other
+    selector leaves the selection as it was), with these differences:
+    medium 05 when it counts in Gcal, 04 in GJ; E1-E3 energy channels 1-3,
+    in Gcal under 07, 06, 05 (hundredths, thousandths, ten-thousandths),
+    in GJ under 0F, 0E, 0D (10 MJ, MJ, 100 kJ); no pressures, no E4.
+    Current values carry date, E, V, P, Q, T, ERROR, TON, TRUN and TRUN1;
+    archive records date, E, V, T, TON, TRUN, TRUN1, TRUN2, TSUM1, TSUM2.
+    Every data request moves one record back; past the oldest the archive
+    starts again at the newest. No configuration, no error telegrams: an
+    error request is not answered.
   glt2v3, zmv1v2: fixed little-endian blocks after the header, each split
     over two telegrams: REQ_UD2 with C 5B answers the first, C 7B the second.
     22  configuration: 0F 01, then in the 5B answer the first 186 bytes of the
@@ -116,7 +131,26 @@ manufacturer "NVR", version, medium 04 heat, access number, status, signature)
         ending in DT (seconds since 01.03.2000; 0 for an undated slot).
         A 5B after a 7B moves one entry back; past the end DT is FFFFFFFF.
 
-Archives (glt2, zmv1; glt2v3 and zmv1v2 all but --bad-date); N counts dated
+  rdx14 (selectors of SND_UD CI 50):
+    22  settings: C 5B answers the date (04 6D) and the settings of circuit 1
+        with the archive interval, C 7B those of circuit 2; each setting is
+        one record (temperatures 16-bit hundredths, curve temperatures with
+        VIF 5D under curve type 1, else 59; the rest one byte, the settings
+        of circuit 2 with 40 added to the DIFE). SND_UD with CI 51 writes
+        such records; the next read answers what was written.
+    16  current values: date, T1 outdoor (02 65), T2 and T3 circuit 1 supply
+        and return (02 59, 02 5D), V1 its set value (42 59), and, unless
+        circuit 2 is switched off, T4, T5 (82 40 59, 82 40 5D) and V2
+        (C2 40 59); hundredths of a degree.
+    19, 20  daily and hourly archive, newest first, the same values (T1 in
+        whole degrees, 01 67; the daily T3 in whole degrees, 01 5F): a
+        request whose frame-count bit differs from the one before moves one
+        record back. Past the end the answer carries date 0.
+  --settings-fault KIND[:N]  spoil the N-th settings telegram sent (without
+        :N every one): checksum  a wrong sum; short  a whole frame whose
+        last record lacks its last byte. Repeat for several.
+
+Archives (glt2, zmv1, glt2k; glt2v3, zmv1v2 and rdx14 all but --bad-date); N counts dated
 records, 1 = the newest
   --now "YYYY-MM-DD HH:MM"   the device clock (default: the computer's); it
                         knows no change of time, so the hours of a change day
@@ -130,9 +164,12 @@ records, 1 = the newest
   --dump                write the configuration block and every dated record
                         as JSON lines ({"table":1-5,"date":...,"E1":...}:
                         1 current, 2 daily, 3 hourly, 4 daily errors, 5 hourly
-                        errors; raw numbers as sent) and end; glt2v3 and
+                        errors; raw numbers as sent) and end; glt2k first
+                        writes its serial, unit and medium; glt2v3 and
                         zmv1v2 write DeviceNumber, then E1 and V1 of the
-                        current values and of each archive entry
+                        current values and of each archive entry; rdx14
+                        writes its settings ({"settings":{name:value...}},
+                        temperatures in hundredths), then its readings
 
 Faults, each on the answers it hits; repeat --fault for several
   --fault KIND[,after=N][,every=K][,data]
@@ -143,6 +180,10 @@ Faults, each on the answers it hits; repeat --fault for several
         late      the answer only after --late MS (the requests that
                   come meanwhile are answered after it, in order)
         echo      the request's own bytes first, as a modem echoes them
+        short     a data telegram cut to its identification number (a whole
+                  frame of 13 bytes)
+        unit      a data telegram's medium byte set to 07 (water): it names
+                  no energy unit
         after=N: leave the first N answers alone; every=K: then only every
         K-th one; data: count only data telegrams (answers to REQ_UD2).
   --split-pause MS      the pause of a split answer (default 200)
@@ -203,6 +244,8 @@ Examples
   nivar-meter-sim --model glt2 --baud 9600 --format 8E1 --link /tmp/glt2
   nivar-meter-sim --protocol rtu --fault checksum,every=3
   nivar-meter-sim --model zmv1 --days 5 --hours 24 --dump
+  nivar-meter-sim --model rdx14 --settings-fault checksum:1
+  nivar-meter-sim --model glt2k --energy-unit gj --fault short,every=5,data
   nivar-meter-sim --model glt2 --modem 5551234 --modem-echo off
   nivar-meter-sim --model glt2 --keld030 127.0.0.1:2060 --keld-fault crc:2
   nivar-meter-sim --model glt2v3 --keld030 127.0.0.1:2060 --adapters 100

@@ -46,7 +46,8 @@ bool ParseFault(std::string_view text, TFaultRule &fault)
     static const std::map<std::string_view, TFaultKind> kinds = {
         {"silence", TFaultKind::Silence}, {"checksum", TFaultKind::Checksum}, {"zero", TFaultKind::Zero},
         {"garbage", TFaultKind::Garbage}, {"oversize", TFaultKind::Oversize}, {"split", TFaultKind::Split},
-        {"late", TFaultKind::Late},       {"echo", TFaultKind::Echo}};
+        {"late", TFaultKind::Late},       {"echo", TFaultKind::Echo},         {"short", TFaultKind::Short},
+        {"unit", TFaultKind::Unit}};
     const std::vector<std::string_view> parts = Split(text, ',');
     const auto kind = kinds.find(parts[0]);
     if (kind == kinds.end())
@@ -64,6 +65,19 @@ bool ParseFault(std::string_view text, TFaultRule &fault)
             return false;
     }
     return true;
+}
+
+// KIND[:N]
+bool ParseSettingsFault(std::string_view text, TSettingsFault &fault)
+{
+    static const std::map<std::string_view, TSettingsFault::TKind> kinds = {
+        {"checksum", TSettingsFault::Checksum}, {"short", TSettingsFault::Short}};
+    const std::vector<std::string_view> parts = Split(text, ':');
+    const auto kind = kinds.find(parts[0]);
+    if (kind == kinds.end() || parts.size() > 2)
+        return false;
+    fault.kind = kind->second;
+    return parts.size() == 1 || ToInt(parts[1], fault.n, 1, 1 << 30);
 }
 
 // KIND:REST with KIND day or hour.
@@ -129,9 +143,16 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
         {"--model", [&](std::string_view v) {
              static const std::map<std::string_view, TModelKind> models = {
                  {"mbus", TModelKind::Plain}, {"glt2", TModelKind::Glt2}, {"zmv1", TModelKind::Zmv1},
-                 {"glt2v3", TModelKind::Glt2V3}, {"zmv1v2", TModelKind::Zmv1V2}};
+                 {"glt2v3", TModelKind::Glt2V3}, {"zmv1v2", TModelKind::Zmv1V2}, {"rdx14", TModelKind::Rdx14},
+                 {"glt2k", TModelKind::Glt2K}};
              const auto found = models.find(v);
              return found != models.end() && (options.model = found->second, true);
+         }},
+        {"--energy-unit", [&](std::string_view v) {
+             static const std::map<std::string_view, TEnergyUnit> units = {{"gcal", TEnergyUnit::Gcal},
+                                                                           {"gj", TEnergyUnit::GJ}};
+             const auto found = units.find(v);
+             return found != units.end() && (options.energyUnit = found->second, true);
          }},
         {"--address", [&](std::string_view v) { return ToInt(v, options.address, 0, 250); }},
         {"--protocol", [&](std::string_view v) {
@@ -158,6 +179,10 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
         {"--fault", [&](std::string_view v) {
              TFaultRule fault;
              return ParseFault(v, fault) && (options.faults.push_back(fault), true);
+         }},
+        {"--settings-fault", [&](std::string_view v) {
+             TSettingsFault fault;
+             return ParseSettingsFault(v, fault) && (options.settingsFaults.push_back(fault), true);
          }},
         {"--split-pause", [&](std::string_view v) { return ToInt(v, options.splitPauseMs, 0, 60'000); }},
         {"--late", [&](std::string_view v) { return ToInt(v, options.lateMs, 0, 600'000); }},

@@ -11,8 +11,10 @@
 
 // What nivar-meter-sim was asked to play, from its command line.
 
-enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2 };
-enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split, Late, Echo };
+enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2, Rdx14, Glt2K };
+enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split, Late, Echo, Short, Unit };
+// The energy unit a GLT-2K counts in.
+enum class TEnergyUnit { Gcal, GJ };
 enum class TArchiveKind { Day, Hour };
 
 // One fault and the answers it hits: after the first `after` answers, every
@@ -33,6 +35,15 @@ struct TArchiveQuirk {
     int count = 1;        // Gap: missing periods; Undated: undated answers
     int hour = 0;         // Stamp
     int minute = 0;
+};
+
+// A settings telegram of the rdx14 model spoilt: the n-th one sent (from 1;
+// 0 every one). Checksum: a wrong sum; Short: a whole frame whose last
+// record lacks its last byte.
+struct TSettingsFault {
+    enum TKind { Checksum, Short };
+    TKind kind = Checksum;
+    int n = 0;
 };
 
 // Bits of one character on the wire: start, data, parity, stop.
@@ -59,6 +70,7 @@ struct TSimOptions {
     int telegramSize = 120;
     bool newFirmware = false;   // glt2v3, zmv1v2: firmware 3.7 instead of 3.4
     bool noSecond = false;      // glt2v3, zmv1v2: second telegrams go unanswered
+    TEnergyUnit energyUnit = TEnergyUnit::Gcal;   // glt2k
 
     QDateTime now;   // device clock, wall time (DeviceTime)
     int days = 40;
@@ -66,6 +78,7 @@ struct TSimOptions {
     std::vector<TArchiveQuirk> quirks;
 
     std::vector<TFaultRule> faults;
+    std::vector<TSettingsFault> settingsFaults;
     int splitPauseMs = 200;
     int lateMs = 8000;   // how late a late answer comes
 

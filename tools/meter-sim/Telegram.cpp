@@ -1,5 +1,7 @@
 #include "Telegram.h"
 
+#include <QDateTime>
+
 #include <bit>
 #include <cstring>
 
@@ -78,4 +80,16 @@ std::vector<std::uint8_t> LongFrame(std::uint8_t c, std::uint8_t address, std::u
     frame.push_back(sum);
     frame.push_back(0x16);
     return frame;
+}
+
+std::uint32_t TypeF(int year, int month, int day, int hour, int minute)
+{
+    const int y = year - 2000;
+    return std::uint32_t(minute) | std::uint32_t(hour) << 8 | std::uint32_t(day) << 16 | std::uint32_t(y & 7) << 21
+         | std::uint32_t(month) << 24 | std::uint32_t(y >> 3) << 28;
+}
+
+std::uint32_t TypeF(const QDateTime &t)
+{
+    return TypeF(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute());
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+class QDateTime;
+
 // EN 13757 framing and variable data, written out by hand: the simulator is
 // the reference the program's codec is tested against, so it shares none of it.
 
@@ -59,3 +61,7 @@ private:
 // A long frame around user data.
 std::vector<std::uint8_t> LongFrame(std::uint8_t c, std::uint8_t address, std::uint8_t ci,
                                     std::span<const std::uint8_t> userData);
+
+// Type F date and time (EN 13757-3): minute, hour, day, month, year - 2000.
+std::uint32_t TypeF(int year, int month, int day, int hour, int minute);
+std::uint32_t TypeF(const QDateTime &t);

@@ -26,6 +26,8 @@ std::unique_ptr<TMeterModel> MakeModel(const TSimOptions &options)
     case TModelKind::Plain: return MakePlainMeter(options);
     case TModelKind::Glt2V3:
     case TModelKind::Zmv1V2: return MakeGlt2V3Meter(options);
+    case TModelKind::Rdx14: return MakeRdx14Meter(options);
+    case TModelKind::Glt2K: return MakeGlt2KMeter(options);
     default: return MakeGlt2Meter(options);
     }
 }

@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
     Log().Create(&console);
     TDatabaseLogin login = LoadDatabaseLogin();
     login.Location = args[0];
+    login.Refusal.clear();   // the settings file's own location is not the one asked for
     if (login.IsLocal())
         login.Location = QFileInfo(login.Location).absoluteFilePath();
     int status = 0;

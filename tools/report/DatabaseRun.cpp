@@ -16,6 +16,7 @@
 #include "storage/SettingsStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -104,6 +105,9 @@ int RunFromDatabase(const QStringList &args)
     TDatabaseOptions o;
     if (const int status = ParseOptions(args, o); status >= 0)
         return status;
+    // Attaching would make a missing file a new question of the server's.
+    if (!QFileInfo(o.Database).isFile())
+        return Fail(Tr("rpToolNoDatabase", "нет файла базы данных %1").arg(o.Database));
     try {
         TDatabaseLogin login;
         login.Location = QDir(o.Database).absolutePath();
@@ -129,6 +133,7 @@ int RunFromDatabase(const QStringList &args)
         Log().Flush();
         return done ? 0 : 1;
     } catch (const std::exception &e) {
-        return Fail(QString::fromUtf8(e.what()));
+        // The server's message comes in lines; a job's log keeps it as one.
+        return Fail(QString::fromUtf8(e.what()).split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral(" ")));
     }
 }

@@ -43,17 +43,6 @@ const char *KindMisfit(std::uint16_t kind, std::int64_t list, const TGLT2RealRec
     }
 }
 
-QString DeliveredText(std::uint16_t tableType)
-{
-    switch (tableType) {
-    case tkDays: return Tr("gltReadDay", QStringLiteral("Обработаны дневные данные за"));
-    case tkHours: return Tr("gltReadHour", QStringLiteral("Обработаны почасовые данные за"));
-    case tkDayErrors: return Tr("gltErrDay", QStringLiteral("Обработаны дневные ошибки за"));
-    case tkHourErrors: return Tr("gltErrHour", QStringLiteral("Обработаны почасовые ошибки за"));
-    default: return Tr("gltReadReal", QStringLiteral("Обработаны текущие данные на"));
-    }
-}
-
 } // namespace
 
 TGlt2::TGlt2(TTransport transport) : TGlt2Family(transport), FSplit(std::make_unique<TDataVariable>()) {}
@@ -158,10 +147,7 @@ bool TGlt2::ProcessAnswer()
             Log().AddAdministratorStr(QStringLiteral("GLT-2 answer not split: %1").arg(split));
     } catch (const EGlt2Decode &e) {
         // It ends the reading as any failure does; the log says why.
-        Log().Add(Tr("gltBadRecord", QStringLiteral("Чтение прервано: прибор прислал запись, которую нельзя "
-                                                     "сохранить (%1), по прибору \""))
-                      .arg(QString::fromUtf8(e.what()))
-                  + MeterTag());
+        Log().Add(BadRecordText(e) + MeterTag());
         throw;
     }
 
@@ -201,14 +187,7 @@ void TGlt2::Deliver(const TGLT2RealRec &record)
 {
     stopReadCounter = 0;
     Synchronize([this, &record] { OnAddData(record, listP, FTableType, FTypes); });
-    Log().Add(DeliveredText(FTableType) + u' ' + DateToSQL(record.DandT) + QStringLiteral(" по прибору \"")
-              + MeterTag());
-    if (FTableType == tkDays)
-        ++FDayCounter;
-    else if (FTableType == tkHours)
-        ++FHourCounter;
-    if (FTableType != tkReal)
-        WalkDelivered(record.DandT);
+    Delivered(FTableType, record.DandT, DeliveredText(FTableType));
 }
 
 void TGlt2::PacketError(const TGLT2RealRec &record)

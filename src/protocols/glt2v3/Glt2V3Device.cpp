@@ -12,7 +12,9 @@
 namespace {
 
 constexpr int kAttempts = 5;
-constexpr int kPollMs = 50;
+// The answer is looked at as its bytes arrive: a coarser step would add
+// half a step to every telegram, a sixth of the wire time at 9600 baud.
+constexpr int kPollMs = 5;
 constexpr int kLengthKnown = 4;   // a new device's frame length is known past this many bytes
 constexpr int kFrameOverhead = 6; // 0x68 L L 0x68 ... CS 0x16 around L bytes
 

@@ -43,7 +43,7 @@ public:
     void SetAddLoopDataCallBack(TOnAddLoopData callback, QObject *receiver = nullptr);
 
     QByteArray ConfigBlock() const override;
-    // An answer polled every 50 ms into ReadBuffer. A new device's answer
+    // An answer collected into ReadBuffer as it arrives. A new device's answer
     // is as long as its frame says, whatever expectedLength says.
     int WaitAnswer(int expectedLength) override;
 

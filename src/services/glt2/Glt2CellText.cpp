@@ -48,14 +48,15 @@ double ChangePart(std::uint16_t kind, double delta)
 QString ComputedText(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec &above,
                      const TGridCodes &codes)
 {
-    const double d = DisplayCoef(field.FRazr);
+    const double d = codes.Coef(field.FRazr);
+    const int sortMode = codes.style->SortMode();
     switch (ComputedValue(field.FAutoType)) {
     case TComputedValue::Sum:
         return FormatE((row.E1 + row.E2) / d);
     case TComputedValue::RiseV12:
     case TComputedValue::FallV12: {
         // Newer minus older, as the differences and the chart count it.
-        const bool newestFirst = Opt().SortMode != 2;
+        const bool newestFirst = sortMode != 2;
         const TGLT2RealRec &newer = newestFirst ? above : row;
         const TGLT2RealRec &older = newestFirst ? row : above;
         return FormatE(ChangePart(field.FAutoType, Change(newer, older, codes)));
@@ -64,7 +65,7 @@ QString ComputedText(const TFieldInfo &field, const TGLT2RealRec &row, const TGL
         break;
     }
     const int source = ComputedSourceBit(field.FAutoType);
-    const double diff = Difference(d, ChannelValue(above, source), ChannelValue(row, source), Opt().SortMode);
+    const double diff = Difference(d, ChannelValue(above, source), ChannelValue(row, source), sortMode);
     return IsTimeDifference(field.FAutoType) ? FormatF(diff) : FormatE(diff);
 }
 
@@ -90,6 +91,12 @@ void TGridCodes::Note(const TFieldInfo &field)
 }
 
 double DisplayCoef(std::uint8_t code) { return GetCoef(code, false, Opt().EType); }
+double DisplayCoefK(std::uint8_t code) { return GetCoefK(code, false, Opt().EType); }
+
+const TGridStyle kGlt2Style{&DisplayCoef, &GetUnitText, 0, false};
+const TGridStyle kGlt2KStyle{&DisplayCoefK, &GetUnitTextK, 2, true};
+
+int TGridStyle::SortMode() const { return sortMode ? sortMode : Opt().SortMode; }
 
 double Difference(double d, double a, double b, int sortMode)
 {
@@ -121,9 +128,14 @@ QString Error3Text(std::uint16_t value)
     return Groups(value, [](int g) { return g == 2 ? QChar('8') : g == 3 ? QChar('9') : HexDigit(g); });
 }
 
+QString ErrorBitsText(std::uint16_t value)
+{
+    return QStringLiteral("%1").arg(value, 16, 2, QLatin1Char('0'));
+}
+
 double V1MinusV2(const TGLT2RealRec &row, const TGridCodes &codes)
 {
-    return row.V1 / DisplayCoef(codes.V1) - row.V2 / DisplayCoef(codes.V2);
+    return row.V1 / codes.Coef(codes.V1) - row.V2 / codes.Coef(codes.V2);
 }
 
 QString Glt2CellText(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec &above,
@@ -136,13 +148,15 @@ QString Glt2CellText(const TFieldInfo &field, const TGLT2RealRec &row, const TGL
         return DateToSQL(row.DandT);
     if (row.Missing & FieldBit(bit))
         return {};
+    if (IsErrorChannel(bit) && codes.style->errorBits)
+        return ErrorBitsText(std::uint16_t(ChannelValue(row, bit)));
     if (bit == 29)
         return Error1Text(row.Error1);
     if (bit == 30)
         return Error2Text(row.Error2);
     if (bit == 31)
         return Error3Text(row.Error3);
-    const double value = ChannelValue(row, bit) / DisplayCoef(field.FRazr);
+    const double value = ChannelValue(row, bit) / codes.Coef(field.FRazr);
     if (IsEnergyChannel(bit))
         return FormatE(value);
     if (IsGeneralChannel(bit))
@@ -161,7 +175,7 @@ std::optional<double> Point(double value)
 std::optional<double> ChartValue(const TFieldInfo &field, const TGLT2RealRec &row, const TGLT2RealRec *newer,
                                  const TGridCodes &codes)
 {
-    const double d = DisplayCoef(field.FRazr);
+    const double d = codes.Coef(field.FRazr);
     if (!field.FAutoType) {
         const int bit = ChannelBit(field.fType);
         return IsErrorChannel(bit) ? ChannelValue(row, bit) : ChannelValue(row, bit) / d;

@@ -1,7 +1,7 @@
 #include "services/glt2/Glt2GridRows.h"
 
-#include "core/DateText.h"
 #include "core/TableKinds.h"
+#include "services/MeterRows.h"
 #include "storage/CounterDB.h"
 #include "storage/glt2/Glt2Tables.h"
 
@@ -31,27 +31,25 @@ QList<int> KindChannels(int kind)
     return bits;
 }
 
-// The select of a kind's rows, the period's ends bound as wall time.
-std::pair<QString, QVariantList> Statement(std::int64_t cid, int kind, const std::optional<TGridPeriod> &period)
+} // namespace
+
+std::pair<QString, QVariantList> StoredRowsStatement(const QString &columns, std::int64_t cid, int kind,
+                                                     const std::optional<TGridPeriod> &period)
 {
     const QString t = Glt2TableName(kind);
-    QString sql = QStringLiteral("SELECT * FROM %1 where %1.CID=?").arg(t);
-    QVariantList values{qlonglong(cid)};
-    if (period) {
-        sql += QStringLiteral(" and %1.DT>=? and %1.DT<=?").arg(t);
-        values << WallTime(period->From) << WallTime(period->To);
-    }
+    const TMeterRows select = MeterRows(t, cid, period);
     const QString order = t == QLatin1String("GLT2REALDATA") ? QStringLiteral("NPP") : QStringLiteral("DT");
-    return {sql + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order), values};
+    return {QStringLiteral("SELECT ") + columns + select.from
+                + QStringLiteral(" ORDER BY %1.%2 descending;").arg(t, order),
+            select.values};
 }
-
-} // namespace
 
 std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kind,
                                        const std::optional<TGridPeriod> &period)
 {
     std::vector<TGLT2RealRec> rows;
-    const auto [sql, values] = Statement(cid, kind, period);
+    rows.reserve(CountRows(db, MeterRows(Glt2TableName(kind), cid, period)));
+    const auto [sql, values] = StoredRowsStatement(QStringLiteral("*"), cid, kind, period);
     TSelect q(db, sql, values);
     const int dt = q->FieldIndex(QStringLiteral("DT"));
     QList<std::pair<int, int>> columns;   // channel bit, cursor column

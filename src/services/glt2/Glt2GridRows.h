@@ -4,9 +4,11 @@
 #include "protocols/glt2/Glt2Record.h"
 
 #include <QDateTime>
+#include <QVariantList>
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TCounterDB;
@@ -16,6 +18,11 @@ class TCounterDB;
 // first as stored. With a period, only the rows dated inside it.
 std::vector<TGLT2RealRec> LoadGlt2Rows(TCounterDB &db, std::int64_t cid, int kind,
                                        const std::optional<TGridPeriod> &period);
+
+// The select of a kind's rows (columns: the select list), newest first as
+// stored; the period's ends are bound as wall time.
+std::pair<QString, QVariantList> StoredRowsStatement(const QString &columns, std::int64_t cid, int kind,
+                                                     const std::optional<TGridPeriod> &period);
 
 // Orders the rows by date: newest first for sort mode 1, oldest first otherwise.
 void SortGlt2Rows(std::vector<TGLT2RealRec> &rows, int sortMode);

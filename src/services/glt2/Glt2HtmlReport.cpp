@@ -8,31 +8,17 @@ namespace {
 
 QString Esc(const QString &text) { return text.toHtmlEscaped(); }
 
-QStringList InfoBlock(const QString &text)
-{
-    return {QStringLiteral("<div class=\"info\">"), text, QStringLiteral("</ div>")};
-}
-
-QStringList Head(const TGlt2HtmlPage &page)
-{
-    return {
-        "<html>", "<head>", "  <title>", "Отчет по прибору " + Esc(page.Name), "  </title>",
-        "  <meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1251\" />",
-        "<style>", "td", "  {text-align: right;", "  font-size: 10px;}", ".noborder", "  {border-top:0;",
-        "  border-bottom:0;}", ".info", "  {font-weight:bold;", "  font-size:12px;}", "</style>", "</head>",
-        "<body>",
-    };
-}
+QStringList Head(const TGlt2HtmlPage &page) { return HtmlHead("Отчет по прибору " + page.Name); }
 
 QStringList Identity(const TGlt2HtmlPage &page)
 {
-    const QString gap = QStringLiteral("<div class=\"info\">&nbsp;</div>");
-    QStringList lines = InfoBlock("Счетчик: " + Esc(page.Name)) + InfoBlock("Адрес: " + Esc(page.Address))
-        + InfoBlock("Номер: " + Esc(page.Number));
+    const QString gap = QLatin1String(kHtmlInfoGap);
+    QStringList lines = HtmlInfoBlock("Счетчик: " + page.Name) + HtmlInfoBlock("Адрес: " + page.Address)
+        + HtmlInfoBlock("Номер: " + page.Number);
     lines << gap;
-    lines << InfoBlock(Esc(page.SystemsLine)) << InfoBlock(Esc(page.SchemeLine)) << gap;
+    lines << HtmlInfoBlock(page.SystemsLine) << HtmlInfoBlock(page.SchemeLine) << gap;
     if (page.Filter)
-        lines << InfoBlock("Список данных за период с " + DayText(page.From) + " по " + DayText(page.To));
+        lines << HtmlInfoBlock("Список данных за период с " + DayText(page.From) + " по " + DayText(page.To));
     return lines;
 }
 

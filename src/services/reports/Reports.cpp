@@ -75,14 +75,15 @@ struct TReports::TPlan {
     QString Suffix;                      // of the preview's title
 };
 
-TReports::TReports() : shapka(FState), kanal1(FState), errors(FState)
+TReports::TReports()
+    : shapka(FState), kanal1(FState), errors(FState), FYearFigures(FState),
+      yearData(FYearFigures, TYearDataSet::Figures), yearDataErrors(FYearFigures, TYearDataSet::Errors)
 {
-    frxReport1.AddDataSet(&shapka);
-    frxReport1.AddDataSet(&kanal1);
-    frxReport1.AddDataSet(&errors);
+    for (TReportDataSet *dataSet : DataSets())
+        frxReport1.AddDataSet(dataSet);
 }
 
-std::vector<TReportDataSet *> TReports::DataSets() { return {&shapka, &kanal1, &errors}; }
+std::vector<TReportDataSet *> TReports::DataSets() { return {&shapka, &kanal1, &errors, &yearData, &yearDataErrors}; }
 
 bool TReports::Fail(const QString &reason, QString *error)
 {
@@ -189,6 +190,7 @@ void TReports::StartState(const TReportRequest &request, const TPlan &plan)
     // A meter without a card prints empty card values, never another's.
     FState.fr2Data = {};
     FState.tvs2Data = {};
+    FYearFigures.Reset();
 }
 
 // The period's archive days: from the first row at or after its start to

@@ -6,6 +6,7 @@
 #include "services/reports/ErrorsDataSet.h"
 #include "services/reports/Kanal1DataSet.h"
 #include "services/reports/ShapkaDataSet.h"
+#include "services/reports/YearDataSets.h"
 
 #include <QDate>
 #include <QMutex>
@@ -96,6 +97,9 @@ private:
     TShapkaDataSet shapka;
     TKanal1DataSet kanal1;
     TErrorsDataSet errors;
+    TYearFigures FYearFigures;
+    TYearDataSet yearData;
+    TYearDataSet yearDataErrors;
     TReport frxReport1;
     QString FTemplateFile;
 };

@@ -48,12 +48,12 @@ bool BetweenRows(const TFieldInfo &field)
 }
 
 // The title of the axis a line goes to; lines of one title share a panel.
-QString AxisTitle(const TFieldInfo &field)
+QString AxisTitle(const TFieldInfo &field, const TGridStyle &style)
 {
     if (IsErrorWord(field))
         return QStringLiteral("ER");
     const QString quantity = QuantityName(field.FRazr);
-    const QString unit = GetUnitText(field.FRazr).mid(2);   // without ", "
+    const QString unit = style.unitText(field.FRazr).mid(2);   // without ", "
     return quantity.isEmpty() || unit.isEmpty() ? quantity + unit : quantity + QStringLiteral(", ") + unit;
 }
 
@@ -81,7 +81,7 @@ QLineSeries *Line(const TFieldInfo &field, const TGlt2GridModel &model, const QL
             points.append({kOrigin - double(i + 1) + (BetweenRows(field) ? 1 : 0), *y});
     }
     auto *series = new QLineSeries;
-    series->setName(field.FName + GetUnitText(field.FRazr));
+    series->setName(field.FName + model.Codes().style->unitText(field.FRazr));
     series->setPen(LinePen(styles, field));
     series->replace(points);
     return series;
@@ -127,7 +127,7 @@ void TGlt2Chart::Build(const TGlt2GridModel &model, const QString &title, TCount
     for (const TFieldInfo &field : model.Columns()) {
         if (!field.FVisible || IsDate(field))
             continue;
-        const QString axis = AxisTitle(field);
+        const QString axis = AxisTitle(field, *model.Codes().style);
         TGlt2ChartPanel *&panel = panels[axis];
         if (!panel) {
             panel = new TGlt2ChartPanel(axis, dates);

@@ -1,12 +1,16 @@
 #include "views/glt2/Glt2GridModel.h"
 
 #include "core/ColumnCaption.h"
-#include "core/Settings.h"
+#include "views/DataGrid.h"
 
-#include <QColor>
 
 #include <algorithm>
 #include <numeric>
+
+QString TGlt2GridModel::FamilyCaption(const TFieldInfo &field, int kind, const TGridStyle &style)
+{
+    return GetColumnCaption(field.FRazr, field.FName, kind, false, field.fType, style.unitText);
+}
 
 void TGlt2GridModel::Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> columns, const TGridCodes &codes,
                            int kind)
@@ -18,25 +22,30 @@ void TGlt2GridModel::Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> col
     FKind = kind;
     FDisplay.resize(FRows.size());
     std::iota(FDisplay.begin(), FDisplay.end(), 0);
-    const bool newestFirst = Opt().SortMode == 1;
+    const bool newestFirst = FCodes.style->SortMode() == 1;
     std::stable_sort(FDisplay.begin(), FDisplay.end(), [this, newestFirst](int a, int b) {
         return newestFirst ? FRows[a].DandT > FRows[b].DandT : FRows[a].DandT < FRows[b].DandT;
     });
     FCaptions.clear();
     for (const TFieldInfo &f : FColumns)
-        FCaptions << GetColumnCaption(f.FRazr, f.FName, FKind, false, f.fType);
+        FCaptions << Caption(f);
     endResetModel();
 }
 
 void TGlt2GridModel::RenameColumns()
 {
     for (int c = 0; c < FColumns.size(); ++c)
-        FCaptions[c] = GetColumnCaption(FColumns[c].FRazr, FColumns[c].FName, FKind, false, FColumns[c].fType);
+        FCaptions[c] = Caption(FColumns[c]);
     if (!FColumns.isEmpty())
         emit headerDataChanged(Qt::Horizontal, 0, int(FColumns.size()) - 1);
     // Units changed the values too.
     if (!FRows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString TGlt2GridModel::Caption(const TFieldInfo &field) const
+{
+    return CaptionOf(field, FKind, *FCodes.style);
 }
 
 int TGlt2GridModel::rowCount(const QModelIndex &parent) const
@@ -58,17 +67,9 @@ QVariant TGlt2GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
+    if (role == Qt::DisplayRole)
         return CellText(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        // Every second row tinted, so that long rows stay easy to follow.
-        return index.row() % 2 ? QVariant(QColor(0xDA, 0xEF, 0xF9)) : QVariant();
-    default:
-        return {};
-    }
+    return DataGridStyle(role, index.row());
 }
 
 QVariant TGlt2GridModel::headerData(int section, Qt::Orientation orientation, int role) const

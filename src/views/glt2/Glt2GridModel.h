@@ -15,7 +15,12 @@ class TGlt2GridModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // rows in the order the statement delivered them (newest first);
+    // The caption of a column; a meter kind may word its units its own way.
+    QString (*CaptionOf)(const TFieldInfo &field, int kind, const TGridStyle &style) = &FamilyCaption;
+    static QString FamilyCaption(const TFieldInfo &field, int kind, const TGridStyle &style);
+
+    // rows in the order the statement delivered them (newest first), shown
+    // in the order of the codes' style;
     // columns are the shown descriptions in order.
     void Reset(std::vector<TGLT2RealRec> rows, QList<TFieldInfo> columns, const TGridCodes &codes, int kind);
     // Captions again, after the units or the language changed.
@@ -34,6 +39,8 @@ public:
     const TGridCodes &Codes() const { return FCodes; }
 
 private:
+    QString Caption(const TFieldInfo &field) const;
+
     std::vector<TGLT2RealRec> FRows;
     std::vector<int> FDisplay;   // display row → statement row
     QList<TFieldInfo> FColumns;

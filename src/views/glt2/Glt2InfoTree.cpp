@@ -35,11 +35,6 @@ QString Weight(double value)
     return QLocale().toString(value, 'f', 4).remove(QRegularExpression(QStringLiteral("[.,]?0+$")));
 }
 
-TInfoNode Node(const QString &text, QList<TInfoNode> children = {})
-{
-    return {text.left(100).trimmed(), std::move(children)};
-}
-
 QString Kpa() { return u' ' + Tr("opKPa", QStringLiteral("кПа")); }
 
 QString CubicMetresPerHour() { return u' ' + Tr("cwCubicMetresPerHour", QStringLiteral("м3/ч")); }
@@ -55,11 +50,11 @@ QList<TInfoNode> Flows(const TGLT2Config &c)
                                  : unit == 1 ? Tr("opTonne", QStringLiteral("т"))
                                              : QString();
         const double dimp = c.DIMP(i);
-        flows << Node(QStringLiteral("q%1 (%2)").arg(i + 1).arg(unitText),
-                      {Node(Tr("cwWeight", QStringLiteral("Вес: ")) + Weight(dimp == 0 ? 0 : 1000 / dimp) + u' '
+        flows << InfoNode(QStringLiteral("q%1 (%2)").arg(i + 1).arg(unitText),
+                      {InfoNode(Tr("cwWeight", QStringLiteral("Вес: ")) + Weight(dimp == 0 ? 0 : 1000 / dimp) + u' '
                             + Tr("cwLitresPerPulse", QStringLiteral("л/имп"))),
-                       Node(Tr("cwFlowMin", QStringLiteral("Расход min: ")) + FormatF(c.QMIN(i)) + CubicMetresPerHour()),
-                       Node(Tr("cwFlowMax", QStringLiteral("Расход max: ")) + FormatF(c.QMAX(i)) + CubicMetresPerHour())});
+                       InfoNode(Tr("cwFlowMin", QStringLiteral("Расход min: ")) + FormatF(c.QMIN(i)) + CubicMetresPerHour()),
+                       InfoNode(Tr("cwFlowMax", QStringLiteral("Расход max: ")) + FormatF(c.QMAX(i)) + CubicMetresPerHour())});
     }
     return flows;
 }
@@ -69,10 +64,10 @@ QList<TInfoNode> Pressures(const TGLT2Config &c)
     QList<TInfoNode> pressures;
     for (int i = 0; i < 6; ++i)
         if (c.SSAR() & (1 << i))
-            pressures << Node(QStringLiteral("p%1").arg(i + 1),
-                              {Node(Tr("cwCurrentRange", QStringLiteral("Предел тока: ")) + RangeText(c.SIRIB2(i))),
-                               Node(Tr("cwPressureMax", QStringLiteral("Давление max: ")) + FormatF(c.SMAX(i) * 0.1) + Kpa()),
-                               Node(Tr("cwPressureEnthalpy", QStringLiteral("Давление энтальпии: "))
+            pressures << InfoNode(QStringLiteral("p%1").arg(i + 1),
+                              {InfoNode(Tr("cwCurrentRange", QStringLiteral("Предел тока: ")) + RangeText(c.SIRIB2(i))),
+                               InfoNode(Tr("cwPressureMax", QStringLiteral("Давление max: ")) + FormatF(c.SMAX(i) * 0.1) + Kpa()),
+                               InfoNode(Tr("cwPressureEnthalpy", QStringLiteral("Давление энтальпии: "))
                                     + FormatF(c.SENT(i) * 0.1) + Kpa())});
     return pressures;
 }
@@ -116,47 +111,52 @@ QString SchemeText(const TGLT2Config &c)
          + (m2 < int(std::size(formulas2)) ? QLatin1String(formulas2[m2]) : QLatin1String(""));
 }
 
-QList<TInfoNode> Glt2InfoTree(const TGLT2Config &c)
+TExecutionLines Glt2ExecutionLines()
+{
+    return {[](int modif) { return Tr("cwExecution", QStringLiteral("Исполнение ")) + ExecutionName1(modif); },
+            [](int modif) { return Tr("cwExecution", QStringLiteral("Исполнение ")) + ExecutionName2(modif); }};
+}
+
+QList<TInfoNode> Glt2InfoTree(const TGLT2Config &c, const TExecutionLines &lines)
 {
     const QString units = Pick({QStringLiteral("MWh"), QStringLiteral("Gcal"), QStringLiteral("GJ")}, c.DimUnits());
     const QString language = Pick({Tr("cwLanguageEnglish", QStringLiteral("Английский")),
                                    Tr("cwLanguageRussian", QStringLiteral("Русский"))}, c.PKALBA());
-    const QString execution = Tr("cwExecution", QStringLiteral("Исполнение "));
     QList<TInfoNode> tree{
-        Node(Tr("cwGeneral", QStringLiteral("Общие параметры")),
-             {Node(Tr("cwDeviceNumber", QStringLiteral("Номер прибора: ")) + PadNumber10(c.CNumber())),
-              Node(Tr("cwSubscriberNumber", QStringLiteral("Номер абонента: ")) + PadNumber10(c.aNumber())),
-              Node(Tr("cwLineAddress", QStringLiteral("Адрес линии: ")) + QString::number(c.MBusAddr())),
-              Node(Tr("cwWiredLink", QStringLiteral("Проводная связь: ")) + SpeedText(c.SpeedL())),
-              Node(Tr("cwOpticalLink", QStringLiteral("Оптическая связь: ")) + SpeedText(c.SpeedO())),
-              Node(Tr("cwEnergyUnit", QStringLiteral("Единица энергии: ")) + units),
-              Node(Tr("cwProtocolLanguage", QStringLiteral("Язык протокола: ")) + language)}),
-        Node(Tr("cwFirstSystem", QStringLiteral("Первая система")),
-             {Node(execution + ExecutionName1(c.Modif1())), Node(Algorithm(c.Alg1(), 3))}),
-        Node(Tr("cwSecondSystem", QStringLiteral("Вторая система")),
-             {Node(execution + ExecutionName2(c.Modif2())), Node(Algorithm(c.Alg2(), 2))}),
+        InfoNode(Tr("cwGeneral", QStringLiteral("Общие параметры")),
+             {InfoNode(Tr("cwDeviceNumber", QStringLiteral("Номер прибора: ")) + PadNumber10(c.CNumber())),
+              InfoNode(Tr("cwSubscriberNumber", QStringLiteral("Номер абонента: ")) + PadNumber10(c.aNumber())),
+              InfoNode(Tr("cwLineAddress", QStringLiteral("Адрес линии: ")) + QString::number(c.MBusAddr())),
+              InfoNode(Tr("cwWiredLink", QStringLiteral("Проводная связь: ")) + SpeedText(c.SpeedL())),
+              InfoNode(Tr("cwOpticalLink", QStringLiteral("Оптическая связь: ")) + SpeedText(c.SpeedO())),
+              InfoNode(Tr("cwEnergyUnit", QStringLiteral("Единица энергии: ")) + units),
+              InfoNode(Tr("cwProtocolLanguage", QStringLiteral("Язык протокола: ")) + language)}),
+        InfoNode(Tr("cwFirstSystem", QStringLiteral("Первая система")),
+             {InfoNode(lines.System1(c.Modif1())), InfoNode(Algorithm(c.Alg1(), 3))}),
+        InfoNode(Tr("cwSecondSystem", QStringLiteral("Вторая система")),
+             {InfoNode(lines.System2(c.Modif2())), InfoNode(Algorithm(c.Alg2(), 2))}),
     };
     if (c.DSAR())
-        tree << Node(Tr("cwFlowTransducers", QStringLiteral("Преобразователи расхода")), Flows(c));
+        tree << InfoNode(Tr("cwFlowTransducers", QStringLiteral("Преобразователи расхода")), Flows(c));
     if (c.TSAR()) {
         QList<TInfoNode> sensors;
         for (int i = 0; i < 6; ++i)
             if (c.TSAR() & (1 << i))
-                sensors << Node(QStringLiteral("T%1 (%2)").arg(i + 1).arg(SensorText(c.TGRAD1(i))));
-        tree << Node(Tr("cwTemperatureTransducers", QStringLiteral("Преобразователи температуры")), sensors);
+                sensors << InfoNode(QStringLiteral("T%1 (%2)").arg(i + 1).arg(SensorText(c.TGRAD1(i))));
+        tree << InfoNode(Tr("cwTemperatureTransducers", QStringLiteral("Преобразователи температуры")), sensors);
     }
     if (c.SSAR())
-        tree << Node(Tr("cwPressureTransducers", QStringLiteral("Преобразователи давления")), Pressures(c));
+        tree << InfoNode(Tr("cwPressureTransducers", QStringLiteral("Преобразователи давления")), Pressures(c));
     if (c.FSAR()) {
         QList<TInfoNode> filters;
         for (int i = 0; i < 5; ++i)
             if (c.FSAR() & (1 << i))
-                filters << Node(QStringLiteral("f%1").arg(i + 1));
-        tree << Node(Tr("cwFlowFilters", QStringLiteral("Фильтры расходомеров")), filters);
+                filters << InfoNode(QStringLiteral("f%1").arg(i + 1));
+        tree << InfoNode(Tr("cwFlowFilters", QStringLiteral("Фильтры расходомеров")), filters);
     }
-    tree << Node(Tr("cwConstants", QStringLiteral("Константы")),
-                 {Node(Tr("cwColdWater", QStringLiteral("Холодная вода: ")) + Celsius(c.KTEMP())),
-                  Node(QStringLiteral("T1-T2min: ") + Celsius(c.T1_T2min())),
-                  Node(QStringLiteral("T3-T4min: ") + Celsius(c.T3_T4min()))});
+    tree << InfoNode(Tr("cwConstants", QStringLiteral("Константы")),
+                 {InfoNode(Tr("cwColdWater", QStringLiteral("Холодная вода: ")) + Celsius(c.KTEMP())),
+                  InfoNode(QStringLiteral("T1-T2min: ") + Celsius(c.T1_T2min())),
+                  InfoNode(QStringLiteral("T3-T4min: ") + Celsius(c.T3_T4min()))});
     return tree;
 }

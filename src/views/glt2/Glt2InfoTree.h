@@ -1,18 +1,20 @@
 #pragma once
 
 #include "protocols/glt2/Glt2Config.h"
+#include "views/InfoNode.h"
 
-#include <QList>
-#include <QString>
-
-// What the parameter tree of a GLT-2 view shows of its configuration block.
-struct TInfoNode {
-    QString Text;
-    QList<TInfoNode> Children;
+// The execution lines of the parameter tree, from the execution codes of
+// system 1 and system 2.
+struct TExecutionLines {
+    QString (*System1)(int modif);
+    QString (*System2)(int modif);
 };
+// Those of a GLT-2: "Исполнение " and the execution name.
+TExecutionLines Glt2ExecutionLines();
 
-// The nodes of the parameter tree, top level first.
-QList<TInfoNode> Glt2InfoTree(const TGLT2Config &config);
+// What the parameter tree of a GLT-2 view shows of its configuration block,
+// top level first.
+QList<TInfoNode> Glt2InfoTree(const TGLT2Config &config, const TExecutionLines &lines = Glt2ExecutionLines());
 
 // The execution (scheme) names of system 1 and system 2; "?" when unknown.
 QString ExecutionName1(int modif);

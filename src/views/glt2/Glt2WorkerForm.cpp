@@ -1,15 +1,17 @@
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include "core/LanguageManager.h"
-#include "core/LogThread.h"
 #include "core/TableKinds.h"
 #include "acquisition/AbstructCounter.h"
-#include "services/FieldsInfo.h"
 #include "storage/BigData.h"
 #include "storage/CounterParams.h"
 #include "storage/CounterRows.h"
+#include "views/DataGrid.h"
+#include "views/GridFont.h"
+#include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
+#include "views/PrintedForms.h"
 #include "views/ReadingControl.h"
 
 #include <QCheckBox>
@@ -23,24 +25,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-void AddNodes(QTreeWidgetItem *parent, const QList<TInfoNode> &nodes)
-{
-    for (const TInfoNode &node : nodes) {
-        auto *item = new QTreeWidgetItem(parent, QStringList{node.Text});
-        AddNodes(item, node.Children);
-    }
-}
-
-} // namespace
 
 TGLT2WorkerForm::TGLT2WorkerForm(QWidget *parent) : TAbstructCounterForm(parent), FReading(new TReadingControl(this))
 {
@@ -61,14 +50,13 @@ QWidget *TGLT2WorkerForm::TopArea()
     rbTable = new QRadioButton;
     rbChart = new QRadioButton;
     rbTable->setChecked(true);
-    connect(rbChart, &QRadioButton::toggled, this, &TGLT2WorkerForm::ShowChartOrGrid);
+    connect(rbChart, &QRadioButton::toggled, this, [this](bool chart) { FPane->ShowChart(chart); });
     auto *mode = new QVBoxLayout(RadioGroup1);
     mode->addWidget(rbTable);
     mode->addWidget(rbChart);
 
     FAccum = new TPeriodBox(today.addDays(-7));
-    cbSelRep = new QComboBox;
-    cbSelRep->addItems({QString(), QString(), QString(), QString()});
+    cbSelRep = NewFormList();
     StartReport = new QPushButton;
     FAccum->AddWidget(cbSelRep);
     FAccum->AddWidget(StartReport);
@@ -100,12 +88,8 @@ QWidget *TGLT2WorkerForm::InformationStrip()
     Label3 = new QLabel;
     schemaInfo = new QLabel;
     eSystems = new QCheckBox;
-    Image1 = new QPushButton(QStringLiteral("A+"));
-    Image2 = new QPushButton(QStringLiteral("A−"));
-    for (QPushButton *button : {Image1, Image2})
-        button->setFixedWidth(36);
-    connect(Image1, &QPushButton::clicked, this, [this] { ChangeGridFont(+1); });
-    connect(Image2, &QPushButton::clicked, this, [this] { ChangeGridFont(-1); });
+    Image1 = NewZoomButton(+1, [this](int step) { ChangeGridFont(step); });
+    Image2 = NewZoomButton(-1, [this](int step) { ChangeGridFont(step); });
     connect(eSystems, &QCheckBox::toggled, this, &TGLT2WorkerForm::eSystemsClick);
 
     auto *strip = new QWidget;
@@ -162,28 +146,25 @@ void TGLT2WorkerForm::ApplyTexts()
     RadioGroup1->setTitle(Tr("cwReflection", QStringLiteral("Способ отображения")));
     rbTable->setText(Tr("cwByWay", QStringLiteral("В виде таблицы")));
     rbChart->setText(Tr("cwByChart", QStringLiteral("В виде графиков")));
-    const QStringList reports{Tr("cwForm1Channel1", QStringLiteral("Форма 1. 1-й канал")),
-                              Tr("cwForm1Channel2", QStringLiteral("Форма 1. 2-й канал")),
-                              Tr("cwForm1Channels12", QStringLiteral("Форма 1. 1,2-й канал")),
-                              Tr("cwForm2", QStringLiteral("Форма 2"))};
-    for (int i = 0; i < reports.size(); ++i)
-        cbSelRep->setItemText(i, reports[i]);
+    ApplyFormTexts(*cbSelRep);
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
+    QStringList tabs;
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        tsDataChange->setTabText(kind - 1, TableCaption(kind));
+        tabs << TableCaption(kind);
+    FPane->SetTabTexts(tabs);
     eSystems->setText(Tr("cwSystemNames", QStringLiteral("Названия систем")));
     Image1->setToolTip(Tr("cwFontLarger", QStringLiteral("Крупнее шрифт таблицы")));
     Image2->setToolTip(Tr("cwFontSmaller", QStringLiteral("Мельче шрифт таблицы")));
     FInfoTree->setHeaderLabels({Tr("cwDeviceParams", QStringLiteral("Параметры прибора"))});
     eSystemsClick();
     GenerateInfoTree();
-    RetitleColumns();
+    FPane->RetitleColumns();
 }
 
 void TGLT2WorkerForm::FirstBuildTree()
 {
     for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+        FPane->LoadFields(kind);
     SetTable(tkReal);
     if (FFilter->Checked())
         LoadGridData();
@@ -198,21 +179,12 @@ void TGLT2WorkerForm::FirstBuildTree()
 
 void TGLT2WorkerForm::ReadData()
 {
-    if (!FData || !FDataBase)
-        return;
-    TReadingHooks hooks;
+    TReadingHooks hooks = FHooks;
     hooks.stored = [this](int kind) { RecordStored(kind); };
-    if (!FReading->Start(FData, *FDataBase, std::move(hooks)))
-        return;
-    ShowPicture(pOn);
-    StartBlink(2);
+    StartReading(*FReading, std::move(hooks));
 }
 
-void TGLT2WorkerForm::StopRead()
-{
-    FReading->Stop();
-    Log().Add(Tr("cwStopRead", QStringLiteral("Чтение остановлено принудительно.")));
-}
+void TGLT2WorkerForm::StopRead() { StopReading(*FReading); }
 
 bool TGLT2WorkerForm::Reading() const { return FReading->Reading(); }
 
@@ -223,8 +195,7 @@ void TGLT2WorkerForm::RecordStored(int kind)
         ShowScheme();
     }
     kind = kind >= tkDays && kind <= tkHourErrors ? kind : tkReal;
-    if (Fields(kind).Count() == 0)
-        LoadFieldsInfo(*FDataBase, FData->ID, kind, Fields(kind));
+    FPane->LoadFields(kind);
     if (kind == tkReal)
         LoadGridData();
 }
@@ -306,24 +277,18 @@ void TGLT2WorkerForm::eSystemsClick()
     Label3->setText(line);
 }
 
+QList<TInfoNode> TGLT2WorkerForm::InfoNodes(const TGLT2Config &config) const { return Glt2InfoTree(config); }
+
 void TGLT2WorkerForm::GenerateInfoTree()
 {
-    FInfoTree->clear();
-    if (!rConfig)
-        return;
-    AddNodes(FInfoTree->invisibleRootItem(), Glt2InfoTree(*rConfig));
-    FInfoTree->expandAll();
+    if (rConfig)
+        ShowInfoTree(*FInfoTree, InfoNodes(*rConfig));
+    else
+        FInfoTree->clear();
 }
 
 void TGLT2WorkerForm::ChangeGridFont(int step)
 {
-    QFont font = cTree->font();
-    const int size = font.pointSize();
-    if ((step > 0 && size > 15) || (step < 0 && size < 7))
-        return;
-    font.setPointSize(size + step);
-    cTree->setFont(font);
-    cTree->horizontalHeader()->setFont(font);
-    cTree->horizontalHeader()->setMinimumHeight(cTree->horizontalHeader()->minimumHeight() + step);
-    BuildColumns();   // the columns the user never sized fit the new font
+    if (StepGridFont(*Grid(), step))
+        FPane->BuildColumns();   // the columns the user never sized fit the new font
 }

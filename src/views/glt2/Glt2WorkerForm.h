@@ -2,7 +2,9 @@
 
 #include "core/FieldInfo.h"
 #include "protocols/glt2/Glt2Config.h"
+#include "services/ReaderSetup.h"
 #include "views/CounterForm.h"
+#include "views/InfoNode.h"
 
 #include <optional>
 
@@ -13,10 +15,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTabBar;
 class QTableView;
 class QTreeWidget;
 class TGlt2Chart;
+class TGlt2DataPane;
+struct TReportRequest;
 class TAbstructCounter;
 class TGlt2GridModel;
 class TPeriodBox;
@@ -49,10 +52,10 @@ public:
     void ChangeVisibility();
     // Saves the visibility of every description of the shown kind and reloads.
     void SaveVisibility();
-    TFieldInfoCollection &Fields(int kind) { return FFields[kind - 1]; }
-    TGlt2GridModel *Model() const { return FModel; }
-    TGlt2Chart *Chart() const { return chTree; }
-    QTableView *Grid() const { return cTree; }
+    TFieldInfoCollection &Fields(int kind);
+    TGlt2GridModel *Model() const;
+    TGlt2Chart *Chart() const;
+    QTableView *Grid() const;
     // The accumulated-report group: its period, form list and button.
     TPeriodBox *AccumPeriod() const { return FAccum; }
     QComboBox *ReportForms() const { return cbSelRep; }
@@ -67,6 +70,16 @@ public:
 
     void SaveSystem(int column, const QString &text);
     void SetSystemsShown(bool shown);
+
+protected:
+    // What "Отчет" asks of the report module.
+    virtual TReportRequest ReportRequest() const;
+    // The lines of the parameter tree for a configuration block.
+    virtual QList<TInfoNode> InfoNodes(const TGLT2Config &config) const;
+    // The tabs, grid and chart of the stored tables.
+    TGlt2DataPane *Pane() const { return FPane; }
+
+    TReadingHooks FHooks;          // what every reading of the view starts with
 
 private:
     void CreateLayout();
@@ -83,21 +96,11 @@ private:
     void GenerateInfoTree();
     void ChangeGridFont(int step);
     QWidget *DataArea();
-    void BuildColumns();
-    // Captions again (a language switch), the rows as they are.
-    void RetitleColumns();
     void ShowRowLabels(int row);
-    void ColumnResized(int column, int width);
-    void ShowChartOrGrid();
 
     std::optional<TGLT2Config> rConfig;
     TReadingControl *FReading;
-    quint16 FTType = 1;
-    TFieldInfoCollection FFields[5];
-    TFieldInfoCollection *FffInfo = &FFields[0];
-    QList<int> FColumnField;      // grid column → description of the shown kind
-    bool FBuildingColumns = false;
-    bool FChartStale = true;
+    TGlt2DataPane *FPane;
 
     TPeriodBox *FFilter, *FAccum;
     QGroupBox *RadioGroup1;
@@ -107,11 +110,7 @@ private:
     QRadioButton *rbTable, *rbChart;
     QComboBox *cbSelRep;
     QPushButton *StartReport, *Image1, *Image2;
-    QTabBar *tsDataChange;
     QList<QLabel *> FSystemCaptions;
     QList<QLineEdit *> FSystems;
-    QTableView *cTree;
-    TGlt2GridModel *FModel;
-    TGlt2Chart *chTree;
     QTreeWidget *FInfoTree;
 };

@@ -4,17 +4,17 @@
 #include "views/glt2/Glt2WorkerForm.h"
 
 #include "core/DateText.h"
-#include "core/LanguageManager.h"
 #include "services/glt2/Glt2GridRows.h"
 #include "services/glt2/Glt2HtmlReport.h"
 #include "services/reports/Reports.h"
+#include "views/glt2/Glt2DataPane.h"
 #include "views/glt2/Glt2GridModel.h"
 #include "views/glt2/Glt2InfoTree.h"
 #include "views/PeriodBox.h"
+#include "views/reports/ViewReport.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 
 namespace {
 
@@ -44,18 +44,19 @@ void TGLT2WorkerForm::GenerateHTMLReport(int EdSchType)
     page.Filter = FFilter->Checked();
     page.From = FFilter->From();
     page.To = FFilter->To();
-    page.Kind = FTType;
+    page.Kind = FPane->Table();
     page.CID = FData->ID;
     page.UnitMode = EdSchType;
 
     // The columns and their visibility are the grid's; the rows are those of
     // the page's own period.
     TGlt2GridModel model;
-    const QList<TFieldInfo> columns = FModel->Columns();
+    model.CaptionOf = Model()->CaptionOf;
+    const QList<TFieldInfo> columns = Model()->Columns();
     std::vector<TGLT2RealRec> rows;
     if (!columns.isEmpty())
-        rows = LoadGlt2Rows(*FDataBase, FData->ID, FTType, DayEarlier(FFilter->Period()));
-    model.Reset(std::move(rows), columns, FModel->Codes(), FTType);
+        rows = LoadGlt2Rows(*FDataBase, FData->ID, FPane->Table(), DayEarlier(FFilter->Period()));
+    model.Reset(std::move(rows), columns, Model()->Codes(), FPane->Table());
     QList<int> shown;
     for (int c = 0; c < columns.size(); ++c)
         if (columns[c].FVisible != 0) {
@@ -82,8 +83,12 @@ void TGLT2WorkerForm::GenerateHTMLReport(int EdSchType)
 
 void TGLT2WorkerForm::StartReportClick()
 {
-    if (!FData || !FDataBase)
-        return;
+    if (FData && FDataBase)
+        RunViewReport(this, ReportRequest());
+}
+
+TReportRequest TGLT2WorkerForm::ReportRequest() const
+{
     TReportRequest request;
     request.Meter = FData;
     request.DataBase = FDataBase;
@@ -96,7 +101,5 @@ void TGLT2WorkerForm::StartReportClick()
     request.From = FAccum->From();
     request.To = FAccum->To();
     request.Mode = rmPreview;
-    QString title, error;
-    if (!Reports().BuildCounterReport(request, title, &error) && !error.isEmpty())
-        QMessageBox::warning(this, Tr("cwReport", QStringLiteral("Отчет")), error);
+    return request;
 }

@@ -43,16 +43,13 @@ void TSelectReport::LoadList()
     List->setHeaderLabels({Tr("srName", QStringLiteral("Название"))});
     List->setColumnWidth(0, 600);
     FRows = LoadReportRows(*FDataBase, FReportType);
-    QTreeWidgetItem *focus = nullptr;
-    for (const TReportRow &row : FRows) {
-        auto *item = new QTreeWidgetItem(List, {row.Name});
-        if (!focus && row.ID == FRetvalue)
-            focus = item;
+    int focus = -1;
+    for (int i = 0; i < FRows.size(); ++i) {
+        new QTreeWidgetItem(List, {FRows[i].Name});
+        if (focus < 0 && FRows[i].ID == FRetvalue)
+            focus = i;
     }
-    if (!focus)
-        focus = List->topLevelItem(0);
-    if (focus)
-        List->setCurrentItem(focus);
+    FocusRowOrFirst(List, focus);
 }
 
 const TReportRow *TSelectReport::FocusedRow() const

@@ -156,6 +156,9 @@ TEST_F(ShippedTemplates, TheToolMakesAMetersReportWithoutAWindow)
         {"no rows", {"--meter", "9", "--from", "2023-01-01", "--to", "2023-01-31"}, "01.01.2023"},
         {"end before start", {"--meter", "9", "--from", "2024-03-31", "--to", "2024-03-01"}, "01.03.2024"},
         {"unknown kind", {"--meter", "9", "--kind", "12", "--from", "2024-03-01", "--to", "2024-03-31"}, "12"},
+        {"no database file",
+         {"--database", FOut.File("none.hdb"), "--meter", "9", "--from", "2024-03-01", "--to", "2024-03-31"},
+         "none.hdb"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,6 @@
 #include "SimulatedMeter.h"
 
 #include "core/MeterKinds.h"
-#include "protocols/Glt2Family.h"
 #include "services/ReaderSetup.h"
 #include "storage/CounterRows.h"
 

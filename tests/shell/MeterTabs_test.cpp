@@ -1,0 +1,32 @@
+// Each meter kind opens the view of its own in the main window.
+#include "core/MeterKinds.h"
+#include "views/glt2v3/Glt2V3Form.h"
+#include "views/zmv1/Zmv1WorkerForm.h"
+#include "views/zmv1v2/Zmv1v2WorkerForm.h"
+
+#include "ShellFixture.h"
+
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MeterTabsTest : public ShellFixture, public ::testing::Test {
+protected:
+    void TearDown() override { Close(); }
+};
+
+TEST_F(MeterTabsTest, TheZmv1AndTheV3MetersOpenTheirOwnViews)
+{
+    AddNode(6, 0, mkZMV1, QStringLiteral("ЗМВ"), 6, QStringLiteral("61020304"));
+    AddNode(7, 0, mkGLT2v2, QStringLiteral("ГЛТ v2"), 7, QStringLiteral("30123456"));
+    AddNode(8, 0, mkZMV1v2, QStringLiteral("ЗМВ v2"), 8, QStringLiteral("81020304"));
+    Open();
+    EXPECT_NE(dynamic_cast<TZMV1WorkerForm *>(FWindow->OpenTab(FWindow->Tree()->Record(6))), nullptr);
+    EXPECT_NE(dynamic_cast<TGLT2V3 *>(FWindow->OpenTab(FWindow->Tree()->Record(7))), nullptr);
+    EXPECT_NE(dynamic_cast<TZMV1v2WorkerForm *>(FWindow->OpenTab(FWindow->Tree()->Record(8))), nullptr);
+    EXPECT_EQ(FWindow->Tabs()->count(), 3);
+}
+
+} // namespace
