@@ -33,16 +33,3 @@ int FittingWidth(const QTableView &grid, int column)
     const int cells = WidestText(grid, column) + padding + 4;
     return std::max(grid.horizontalHeader()->sectionSizeHint(column), cells);
 }
-
-bool StepGridFont(QTableView &grid, int step)
-{
-    QFont font = grid.font();
-    const int size = font.pointSize();
-    if ((step > 0 && size > 15) || (step < 0 && size < 7))
-        return false;
-    font.setPointSize(size + step);
-    grid.setFont(font);
-    grid.horizontalHeader()->setFont(font);
-    grid.horizontalHeader()->setMinimumHeight(grid.horizontalHeader()->minimumHeight() + step);
-    return true;
-}

@@ -7,6 +7,7 @@
 #include "views/ColumnWidth.h"
 #include "views/CounterForm.h"
 #include "views/DataGrid.h"
+#include "views/PeriodBox.h"
 #include "views/glt2/Glt2Chart.h"
 #include "views/glt2/Glt2GridModel.h"
 
@@ -76,10 +77,21 @@ void TGlt2DataPane::SetLeadingText(const QString &caption)
         tsDataChange->setTabText(0, caption);
 }
 
-void TGlt2DataPane::SetTabTexts(const QStringList &texts)
+void TGlt2DataPane::ApplyTabTexts()
 {
-    for (int i = 0; i < texts.size() && i + Leading() < tsDataChange->count(); ++i)
-        tsDataChange->setTabText(i + Leading(), texts[i]);
+    for (int kind = tkReal; kind < tkReal + FTables; ++kind)
+        tsDataChange->setTabText(kind - tkReal + Leading(), TableCaption(kind));
+}
+
+void TGlt2DataPane::ShowFirst(TPeriodBox &filter)
+{
+    for (int kind = tkReal; kind < tkReal + FTables; ++kind)
+        LoadFields(kind);
+    SetTable(tkReal);
+    if (filter.Checked())
+        LoadGridData();
+    else
+        filter.SetChecked(true);
 }
 
 void TGlt2DataPane::TabChanged(int index)

@@ -16,6 +16,7 @@ class QVBoxLayout;
 class TAbstructCounterForm;
 class TGlt2Chart;
 class TGlt2GridModel;
+class TPeriodBox;
 
 // The stored tables of a meter of the GLT-2 family as its view shows them:
 // a tab per table kind, the grid of the shown kind or its chart, and the
@@ -38,8 +39,11 @@ public:
     // ZMV-1's subscriber card); the current tab stays the one it was.
     void AddLeadingPage(QWidget *page, const QString &caption);
     void SetLeadingText(const QString &caption);
-    // The captions of the tables' tabs, in table-kind order.
-    void SetTabTexts(const QStringList &texts);
+    // The tables' tabs captioned in the current language.
+    void ApplyTabTexts();
+    // The first showing of a meter: every kind's descriptions, the current
+    // values' tab, and the rows of the filter's period (its check loads them).
+    void ShowFirst(TPeriodBox &filter);
 
     // The shown table kind and its rows.
     void SetTable(int kind);

@@ -148,10 +148,7 @@ void TGLT2WorkerForm::ApplyTexts()
     rbChart->setText(Tr("cwByChart", QStringLiteral("В виде графиков")));
     ApplyFormTexts(*cbSelRep);
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
-    QStringList tabs;
-    for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        tabs << TableCaption(kind);
-    FPane->SetTabTexts(tabs);
+    FPane->ApplyTabTexts();
     eSystems->setText(Tr("cwSystemNames", QStringLiteral("Названия систем")));
     Image1->setToolTip(Tr("cwFontLarger", QStringLiteral("Крупнее шрифт таблицы")));
     Image2->setToolTip(Tr("cwFontSmaller", QStringLiteral("Мельче шрифт таблицы")));
@@ -163,13 +160,7 @@ void TGLT2WorkerForm::ApplyTexts()
 
 void TGLT2WorkerForm::FirstBuildTree()
 {
-    for (int kind = tkReal; kind <= tkHourErrors; ++kind)
-        FPane->LoadFields(kind);
-    SetTable(tkReal);
-    if (FFilter->Checked())
-        LoadGridData();
-    else
-        FFilter->SetChecked(true);
+    FPane->ShowFirst(*FFilter);
     LoadConfig();
     LoadSystems();
     ShowScheme();

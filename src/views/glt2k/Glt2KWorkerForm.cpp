@@ -88,22 +88,13 @@ void TGLT2KWorkerForm::ApplyTexts()
     rbTable->setText(Tr("cwByWay", QStringLiteral("В виде таблицы")));
     rbChart->setText(Tr("cwByChart", QStringLiteral("В виде графиков")));
     StartReport->setText(Tr("cwReport", QStringLiteral("Отчет")));
-    QStringList tabs;
-    for (int kind = tkReal; kind <= kTables; ++kind)
-        tabs << TableCaption(kind);
-    FPane->SetTabTexts(tabs);
+    FPane->ApplyTabTexts();
     FPane->RetitleColumns();
 }
 
 void TGLT2KWorkerForm::FirstBuildTree()
 {
-    for (int kind = tkReal; kind <= kTables; ++kind)
-        FPane->LoadFields(kind);
-    SetTable(tkReal);
-    if (FFilter->Checked())
-        LoadGridData();
-    else
-        FFilter->SetChecked(true);
+    FPane->ShowFirst(*FFilter);
 }
 
 void TGLT2KWorkerForm::ReadData()

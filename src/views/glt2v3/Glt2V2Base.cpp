@@ -10,6 +10,7 @@
 #include "storage/glt2v3/Glt2V3Widths.h"
 #include "views/ColumnWidth.h"
 #include "views/DataGrid.h"
+#include "views/GridFont.h"
 #include "views/glt2v3/Glt2V3GridModel.h"
 #include "views/glt2v3/Glt2V3InfoTree.h"
 #include "views/ReadingControl.h"

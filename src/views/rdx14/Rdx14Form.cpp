@@ -8,6 +8,7 @@
 #include "services/rdx14/Rdx14Rows.h"
 #include "services/rdx14/Rdx14Store.h"
 #include "views/CbVisibles.h"
+#include "views/DataGrid.h"
 #include "views/GridFont.h"
 #include "views/PeriodBox.h"
 #include "views/ReadingControl.h"
@@ -93,17 +94,11 @@ QWidget *Trdx14Form::DataArea()
         SetTable(index + 1);
         LoadGridData();
     });
-    Image1 = new QPushButton(QStringLiteral("A+"));
-    Image2 = new QPushButton(QStringLiteral("A−"));
-    for (QPushButton *button : {Image1, Image2})
-        button->setFixedWidth(36);
-    connect(Image1, &QPushButton::clicked, this, [this] { StepGridFont(*cTree, +1); });
-    connect(Image2, &QPushButton::clicked, this, [this] { StepGridFont(*cTree, -1); });
+    Image1 = NewZoomButton(+1, [this](int step) { StepGridFont(*cTree, step); });
+    Image2 = NewZoomButton(-1, [this](int step) { StepGridFont(*cTree, step); });
 
     FModel = new TRdx14GridModel(this);
-    cTree = new QTableView;
-    cTree->setModel(FModel);
-    cTree->verticalHeader()->hide();
+    cTree = NewDataGrid(FModel);
     connect(cTree->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column < FModel->Columns().size() && width > 0 && !FModel->Columns().isEmpty()) {
             TFieldInfo &f = FFields[FTType - 1].Items(column);
