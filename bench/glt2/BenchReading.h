@@ -5,6 +5,8 @@
 
 #include "SimProcess.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -67,6 +69,15 @@ inline TPacedRun PacedRun(const QStringList &arguments, const std::function<doub
     sim.Stop();
     run.wire = double(sim.TotalBytes()) * kBitsPerChar / kBaud;
     return run;
+}
+
+// The counters of a paced run that delivered records.
+inline void PacedCounters(benchmark::State &state, const TPacedRun &run, int records)
+{
+    state.counters["records"] = records;
+    state.counters["measured_s"] = run.seconds;
+    state.counters["wire_s"] = run.wire;
+    state.counters["wire_ratio"] = run.Ratio();
 }
 
 // A GLT-2 reading as a view starts it (Glt2Bench.cpp): records delivered,

@@ -56,10 +56,7 @@ void Paced(benchmark::State &state)
             state.SkipWithError("no simulator");
             return;
         }
-        state.counters["records"] = records;
-        state.counters["measured_s"] = run.seconds;
-        state.counters["wire_s"] = run.wire;
-        state.counters["wire_ratio"] = run.Ratio();
+        PacedCounters(state, run, records);
     }
 }
 BENCHMARK(Paced)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

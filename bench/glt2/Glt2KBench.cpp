@@ -47,10 +47,7 @@ void Glt2KPaced(benchmark::State &state)
             state.SkipWithError("no simulator");
             return;
         }
-        state.counters["records"] = records;
-        state.counters["measured_s"] = k.seconds;
-        state.counters["wire_s"] = k.wire;
-        state.counters["wire_ratio"] = k.Ratio();
+        PacedCounters(state, k, records);
         state.counters["glt2_wire_ratio"] = glt2.Ratio();
     }
 }

@@ -74,10 +74,7 @@ void Glt2V3Paced(benchmark::State &state)
             state.SkipWithError("no simulator");
             return;
         }
-        state.counters["records"] = records;
-        state.counters["measured_s"] = run.seconds;
-        state.counters["wire_s"] = run.wire;
-        state.counters["wire_ratio"] = run.Ratio();
+        PacedCounters(state, run, records);
     }
 }
 BENCHMARK(Glt2V3Paced)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
