@@ -180,11 +180,11 @@ int TAbstructCounter::ReadMBusAnswer()
         MBus = std::make_unique<TMBus>(mfLong);
     lendata = 0;
     if (FSimple) {
-        // A replay has no line: its budget counts polls, and it answers what
-        // was stored, complete or not, until the budget is spent.
+        // A replay has no line: nothing to wait for, its budget counts polls,
+        // and it answers what was stored, complete or not, until the budget
+        // is spent.
         int waited = 0;
         int n = 0;
-        msleep(kPollMs);
         for (;;) {
             n = FMBusNet->ReadDataN(data, n);
             if (n > kMaxAnswerLength)
@@ -199,8 +199,15 @@ int TAbstructCounter::ReadMBusAnswer()
                 break;
             }
             waited += FWaitIntervalAll;
-            if (MBus->Parse(data.data(), lendata) == prComplete || waited >= FmaxTimeOut)
+            const int parsed = MBus->Parse(data.data(), lendata);
+            if (parsed == prComplete || waited >= FmaxTimeOut)
                 break;
+            if (parsed < 0) {
+                // A stored telegram broken as a whole: polling again would
+                // only add the telegrams after it to this answer.
+                Log().AddAdministratorStr(QStringLiteral("M-Bus answer rejected: stored telegram broken (%1)").arg(parsed));
+                return -1;
+            }
         }
         Log().AddAdministratorBArray(data.data(), std::uint16_t(lendata), pdReceived, QStringLiteral("convert "));
         if (waited >= FmaxTimeOut)

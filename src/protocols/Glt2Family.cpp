@@ -30,7 +30,7 @@ QString DeliveredText(std::uint16_t tableType)
 int TGlt2Family::ReadRealData()
 {
     Log().Add(Tr("gltStartReal", QStringLiteral("Чтение текущих данных по прибору \"")) + MeterTag());
-    if (Glt2Opt().Reads & kReadCurrent) {
+    if ((Glt2Opt().Reads & kReadCurrent) && !FSkipCurrent) {
         FTableType = tkReal;
         LinkReset();
         SelectData(slConfig);

@@ -49,6 +49,9 @@ public:
     explicit TGlt2Family(TTransport transport) : TAbstructCounter(transport) {}
 
     std::uint16_t FTableType = 0;    // kind of the record being read (TTableKind)
+    // The current-data step is left out: a replay that resumes inside a
+    // meter's stored archives has no current values before them.
+    bool FSkipCurrent = false;
 
     int ReadRealData() final;
     void ReadDayData() final { ReadArchive(kGlt2Days); }
