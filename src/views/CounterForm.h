@@ -32,6 +32,9 @@ public:
     // Told when a reading has changed the meter record (its number, address,
     // last reading), so that whoever shows the record can follow.
     std::function<void()> OnDataChanged;
+    // Told when the view has added meters to the hierarchy (a collector's
+    // replay found meters nobody had entered), so that the tree shows them.
+    std::function<void()> OnHierarchyChanged;
     // Opens a written file (a report page) with the desktop's viewer;
     // replaceable so that tests open nothing.
     std::function<void(const QString &file)> OpenFile;

@@ -1,5 +1,6 @@
 #include "views/CounterForm.h"
 
+#include "views/calcreader/CalcReaderForm.h"
 #include "views/glt2/Glt2WorkerForm.h"
 #include "views/glt2v3/Glt2V3Form.h"
 #include "views/zmv1/Zmv1WorkerForm.h"
@@ -21,6 +22,7 @@ QHash<TViewKind, TCounterFormCreator> &Creators()
         {TViewKind::Zmv1v2, [](QWidget *parent) { return new TZMV1v2WorkerForm(parent); }},
         {TViewKind::Rdx14, [](QWidget *parent) { return new Trdx14Form(parent); }},
         {TViewKind::Glt2K, [](QWidget *parent) { return new TGLT2KWorkerForm(parent); }},
+        {TViewKind::CalcReader, [](QWidget *parent) { return new TcReader(parent); }},
     };
     return creators;
 }
