@@ -15,13 +15,18 @@ TEST(MeterSim, ExplainsItselfAndRefusesWhatItDoesNotKnow)
     ASSERT_TRUE(help.waitForFinished(10000));
     EXPECT_EQ(help.exitCode(), 0);
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
-    for (const char *topic : {"--fault", "--baud", "--model", "type F", "holding register 1"})
+    for (const char *topic : {"--fault", "--baud", "--model", "type F", "holding register 1", "nvq+dump", "--collector-fault"})
         EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
 
-    QProcess wrong;
-    wrong.start(TSimProcess::Program(), {"--fault", "sometimes"});
-    ASSERT_TRUE(wrong.waitForFinished(10000));
-    EXPECT_EQ(wrong.exitCode(), 2);
+    for (const QStringList &arguments :
+         {QStringList{"--fault", "sometimes"}, QStringList{"--collector-fault", "broken"},
+          QStringList{"--collector-fault", "err:2"}, QStringList{"--collector-meters", "glt2v3:1"},
+          QStringList{"--collector-meters", "glt2:123456789"}}) {
+        QProcess wrong;
+        wrong.start(TSimProcess::Program(), arguments);
+        ASSERT_TRUE(wrong.waitForFinished(10000));
+        EXPECT_EQ(wrong.exitCode(), 2) << arguments.join(u' ').toStdString();
+    }
 }
 
 TEST(MeterSim, AnswersOverTcpToo)

@@ -163,7 +163,7 @@ private:
         FLastWasError = errorRequest;
         const std::size_t index = at;
         if (index >= entries.size())
-            return {Undated().Frame(FAddress), "RSP_UD end of archive, undated"};
+            return {Undated().Frame(FAddress), "RSP_UD end of archive, undated", true};
         const TArchiveEntry &entry = entries[index];
         if (entry.undated)
             return {Undated().Frame(FAddress), "RSP_UD " + kind + ", undated"};

@@ -13,6 +13,7 @@ struct TSimOptions;
 struct TModelAnswer {
     std::vector<std::uint8_t> frame;
     std::string meaning;
+    bool pastEnd = false;   // an archive answer past its oldest record
 };
 
 // What a meter model delivers over M-Bus; the device around it handles the

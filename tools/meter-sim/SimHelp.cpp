@@ -27,7 +27,8 @@ Device
                         glt2v3 or zmv1v2 (the GLT-2 V3 and ZMV-1 v2, fixed
                         blocks over two telegrams, C 5B then 7B), rdx14 (the
                         RDX-14 heating controller, whose settings a write
-                        changes), glt2k (the GLT-2K heat calculator)
+                        changes), glt2k (the GLT-2K heat calculator),
+                        collector (the portable data collector, below)
   --energy-unit U       glt2k: the unit it counts energy in, gcal (default)
                         or gj
   --new-firmware        glt2v3, zmv1v2: firmware 3.7 (full blocks, frames the
@@ -189,6 +190,40 @@ Faults, each on the answers it hits; repeat --fault for several
   --split-pause MS      the pause of a split answer (default 200)
   --late MS             how late a late answer comes (default 8000)
 
+Collector (--model collector): a hand-held box that recorded the answers of
+meters; it takes text commands at 115200 8N1 and dumps its memory
+  --collector-meters LIST  the meters it recorded, in order: comma-separated
+                        glt2:SERIAL or zmv1:SERIAL (default glt2:20123456,
+                        zmv1:61020304,glt2:20123457); the n-th (from 1)
+                        answers at M-Bus address n; --now, --days, --hours
+                        and the archive options apply to every meter
+  --memory-from FILE    the memory is the bytes of FILE instead
+  --write-memory FILE   write the memory a dump delivers to FILE and end
+  --dump                every meter's records as the glt2 model writes
+                        them, each line beginning with "serial"
+  --ack-timeout MS      how long a block waits for its E5 before the dump
+                        ends (default 6000, longer than the program's read
+                        of an empty last block)
+  Memory: for each meter, the telegrams a GLT-2 reading gets, back to back:
+    current values (select 16), then the daily archive (select 19) and the
+    hourly archive (select 20), newest first, data telegram (C 5B) and error
+    telegram (C 7B) of each record, up to the end of the archive; every
+    hourly frame begins with 69 instead of 68 (the checksum as it was).
+  Commands (ASCII, CR ends a command; answers end with LF CR):
+    nvq+dump      nvqok!, then the memory in blocks of 512 bytes; after each
+                  block one E5 from the program asks for the next; the last
+                  block is shorter (empty when the memory fills whole
+                  blocks); the E5 of the last block is answered nvqok!
+    nvq+init=N    depth: the following dumps hold at most N daily records
+                  per meter (default all); nvqok!
+    nvq+fmt       erases the memory: dumps deliver nothing; nvqok!
+    anything else, or a bad number: nvqerr
+  --collector-fault F   repeat for several:
+        broken:N  the N-th block (from 1) has a run of 64 bytes of garbage
+        cut:N     after N full blocks half the next one, then nothing more
+        err       the dump closes with nvqerr instead of nvqok!
+        silent    no answer to any command
+
 Modem (in front of the line: the program talks AT commands to it first)
   --modem NUMBER        a Hayes modem; a call to NUMBER connects to the
                         device (repeat for several numbers; blanks, dashes
@@ -246,6 +281,8 @@ Examples
   nivar-meter-sim --model zmv1 --days 5 --hours 24 --dump
   nivar-meter-sim --model rdx14 --settings-fault checksum:1
   nivar-meter-sim --model glt2k --energy-unit gj --fault short,every=5,data
+  nivar-meter-sim --model collector --collector-meters glt2:20000001,zmv1:60000002
+  nivar-meter-sim --model collector --memory-from dump.bin --collector-fault cut:1
   nivar-meter-sim --model glt2 --modem 5551234 --modem-echo off
   nivar-meter-sim --model glt2 --keld030 127.0.0.1:2060 --keld-fault crc:2
   nivar-meter-sim --model glt2v3 --keld030 127.0.0.1:2060 --adapters 100

@@ -80,6 +80,36 @@ bool ParseSettingsFault(std::string_view text, TSettingsFault &fault)
     return parts.size() == 1 || ToInt(parts[1], fault.n, 1, 1 << 30);
 }
 
+// MODEL:SERIAL,... with MODEL glt2 or zmv1.
+bool ParseCollectorMeters(std::string_view text, std::vector<TCollectorMeter> &meters)
+{
+    static const std::map<std::string_view, TModelKind> models = {{"glt2", TModelKind::Glt2}, {"zmv1", TModelKind::Zmv1}};
+    meters.clear();
+    for (const std::string_view item : Split(text, ',')) {
+        const std::vector<std::string_view> parts = Split(item, ':');
+        int serial = 0;
+        const auto model = parts.size() == 2 ? models.find(parts[0]) : models.end();
+        if (model == models.end() || parts[1].size() > 8 || !ToInt(parts[1], serial, 0, 99'999'999))
+            return false;
+        meters.push_back({model->second, std::uint32_t(serial)});
+    }
+    return true;
+}
+
+// broken:N, cut:N, err or silent.
+bool ParseCollectorFault(std::string_view text, TCollectorFault &fault)
+{
+    static const std::map<std::string_view, std::pair<TCollectorFault::TKind, bool>> kinds = {
+        {"broken", {TCollectorFault::Broken, true}}, {"cut", {TCollectorFault::Cut, true}},
+        {"err", {TCollectorFault::Err, false}}, {"silent", {TCollectorFault::Silent, false}}};
+    const std::vector<std::string_view> parts = Split(text, ':');
+    const auto kind = kinds.find(parts[0]);
+    if (kind == kinds.end() || parts.size() != (kind->second.second ? 2u : 1u))
+        return false;
+    fault.kind = kind->second.first;
+    return parts.size() == 1 || ToInt(parts[1], fault.n, kind->first == "cut" ? 0 : 1, 1 << 30);
+}
+
 // KIND:REST with KIND day or hour.
 bool ArchivePrefix(std::string_view &text, TArchiveQuirk &quirk)
 {
@@ -144,7 +174,7 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
              static const std::map<std::string_view, TModelKind> models = {
                  {"mbus", TModelKind::Plain}, {"glt2", TModelKind::Glt2}, {"zmv1", TModelKind::Zmv1},
                  {"glt2v3", TModelKind::Glt2V3}, {"zmv1v2", TModelKind::Zmv1V2}, {"rdx14", TModelKind::Rdx14},
-                 {"glt2k", TModelKind::Glt2K}};
+                 {"glt2k", TModelKind::Glt2K}, {"collector", TModelKind::Collector}};
              const auto found = models.find(v);
              return found != models.end() && (options.model = found->second, true);
          }},
@@ -186,6 +216,14 @@ bool ParseOptions(int argc, char **argv, TSimOptions &options, std::string &erro
          }},
         {"--split-pause", [&](std::string_view v) { return ToInt(v, options.splitPauseMs, 0, 60'000); }},
         {"--late", [&](std::string_view v) { return ToInt(v, options.lateMs, 0, 600'000); }},
+        {"--collector-meters", [&](std::string_view v) { return ParseCollectorMeters(v, options.collectorMeters); }},
+        {"--memory-from", [&](std::string_view v) { options.memoryFrom = v; return !v.empty(); }},
+        {"--write-memory", [&](std::string_view v) { options.writeMemory = v; return !v.empty(); }},
+        {"--collector-fault", [&](std::string_view v) {
+             TCollectorFault fault;
+             return ParseCollectorFault(v, fault) && (options.collectorFaults.push_back(fault), true);
+         }},
+        {"--ack-timeout", [&](std::string_view v) { return ToInt(v, options.ackTimeoutMs, 1, 600'000); }},
         {"--log", [&](std::string_view v) { options.logFile = v; return !v.empty(); }},
     };
     std::map<std::string_view, bool *> flags = {

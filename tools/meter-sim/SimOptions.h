@@ -11,7 +11,7 @@
 
 // What nivar-meter-sim was asked to play, from its command line.
 
-enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2, Rdx14, Glt2K };
+enum class TModelKind { Plain, Glt2, Zmv1, Glt2V3, Zmv1V2, Rdx14, Glt2K, Collector };
 enum class TFaultKind { Silence, Checksum, Zero, Garbage, Oversize, Split, Late, Echo, Short, Unit };
 // The energy unit a GLT-2K counts in.
 enum class TEnergyUnit { Gcal, GJ };
@@ -43,6 +43,21 @@ struct TArchiveQuirk {
 struct TSettingsFault {
     enum TKind { Checksum, Short };
     TKind kind = Checksum;
+    int n = 0;
+};
+
+// A meter whose answers the collector recorded: glt2 or zmv1.
+struct TCollectorMeter {
+    TModelKind model = TModelKind::Glt2;
+    std::uint32_t serial = 0;
+};
+
+// A misbehaviour of the collector. Broken: the n-th block (from 1) carries a
+// run of garbage; Cut: after n full blocks part of the next, then nothing;
+// Err: the dump closes with "nvqerr"; Silent: no answer to any command.
+struct TCollectorFault {
+    enum TKind { Broken, Cut, Err, Silent };
+    TKind kind = Silent;
     int n = 0;
 };
 
@@ -81,6 +96,14 @@ struct TSimOptions {
     std::vector<TSettingsFault> settingsFaults;
     int splitPauseMs = 200;
     int lateMs = 8000;   // how late a late answer comes
+
+    // The portable data collector (--model collector).
+    std::vector<TCollectorMeter> collectorMeters = {
+        {TModelKind::Glt2, 20123456}, {TModelKind::Zmv1, 61020304}, {TModelKind::Glt2, 20123457}};
+    std::string memoryFrom;    // the memory is this file's bytes
+    std::string writeMemory;   // write the memory here and end
+    std::vector<TCollectorFault> collectorFaults;
+    int ackTimeoutMs = 6000;   // how long a dump block waits for its E5
 
     TModemOptions modem;
     TKeld030Options keld030;

@@ -1,8 +1,10 @@
 // nivar-meter-sim: plays one metering device on a pseudo terminal or a TCP
 // port, so that readings can be tried and tested without hardware.
 
+#include "CollectorMemory.h"
 #include "MeterModel.h"
 #include "SimAdapters.h"
+#include "SimCollector.h"
 #include "SimDevice.h"
 #include "SimFaults.h"
 #include "SimLine.h"
@@ -113,6 +115,11 @@ int Run(const TSimOptions &options)
     std::fflush(stdout);
 
     std::vector<std::thread> players;
+    if (options.model == TModelKind::Collector) {
+        PlayCollector(options, *lines.front(), log, stopRequested);
+        log.Totals();
+        return 0;
+    }
     for (int n = 1; n < count; ++n)
         players.emplace_back(Play, std::cref(devices[std::size_t(n)]), std::ref(*lines[std::size_t(n)]),
                              settings[std::size_t(n)], std::ref(log));
@@ -120,6 +127,24 @@ int Run(const TSimOptions &options)
     for (std::thread &player : players)
         player.join();
     log.Totals();
+    return 0;
+}
+
+// The bytes a dump of the collector delivers, into a file.
+int WriteMemory(const TSimOptions &options)
+{
+    std::vector<std::uint8_t> memory;
+    std::string error;
+    if (!LoadCollectorMemory(options, std::nullopt, memory, error)) {
+        std::fprintf(stderr, "nivar-meter-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::FILE *out = std::fopen(options.writeMemory.c_str(), "wb");
+    const bool written = out && std::fwrite(memory.data(), 1, memory.size(), out) == memory.size();
+    if (!out || std::fclose(out) != 0 || !written) {
+        std::fprintf(stderr, "nivar-meter-sim: cannot write %s\n", options.writeMemory.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -137,6 +162,12 @@ int main(int argc, char **argv)
         std::fputs(kSimHelp, stdout);
         return 0;
     }
+    if (options.model == TModelKind::Collector && options.dump) {
+        DumpCollectorMeters(options, stdout);
+        return 0;
+    }
+    if (options.model == TModelKind::Collector && !options.writeMemory.empty())
+        return WriteMemory(options);
     if (options.dump) {
         MakeModel(options)->Dump(stdout);
         return 0;
