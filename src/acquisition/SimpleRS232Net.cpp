@@ -19,20 +19,24 @@ namespace {
 
 void Technical(const QString &line) { Log().AddAdministratorStr(line); }
 
-// Waits until fd is ready for events or the deadline passes.
-bool WaitReady(int fd, short events, const QDeadlineTimer &deadline)
+} // namespace
+
+bool TSimpleRS232Net::WaitReady(short events, const QDeadlineTimer &deadline) const
 {
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int result = ::poll(&p, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+    // In short steps: a stopped reading must not sit out a whole time-out.
+    constexpr qint64 kStepMs = 50;
+    while (!Stopped()) {
+        pollfd p{FCOMPort, events, 0};
+        const int result = ::poll(&p, 1, int(std::clamp<qint64>(deadline.remainingTime(), 0, kStepMs)));
         if (result > 0)
             return (p.revents & events) != 0;
-        if (result == 0 || errno != EINTR)
+        if (result < 0 && errno != EINTR)
+            return false;
+        if (result == 0 && deadline.hasExpired())
             return false;
     }
+    return false;
 }
-
-} // namespace
 
 TSimpleRS232Net::~TSimpleRS232Net()
 {
@@ -101,7 +105,7 @@ int TSimpleRS232Net::ReadSimple(std::span<std::uint8_t> destination, int count)
         QDeadlineTimer wait = total;
         if (got > 0 && QDeadlineTimer(kReadInterval) < total)
             wait = QDeadlineTimer(kReadInterval);
-        if (!WaitReady(FCOMPort, POLLIN, wait))
+        if (!WaitReady(POLLIN, wait))
             break;
         const ssize_t n = ::read(FCOMPort, destination.data() + got, std::size_t(wanted - got));
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
@@ -123,7 +127,7 @@ int TSimpleRS232Net::WriteData(std::span<const std::uint8_t> source)
     const QDeadlineTimer total(kWriteTotalMultiplier * qint64(source.size()) + kWriteTotalConstant);
     std::size_t sent = 0;
     while (sent < source.size()) {
-        if (!WaitReady(FCOMPort, POLLOUT, total))
+        if (!WaitReady(POLLOUT, total))
             return 0;
         const ssize_t n = ::write(FCOMPort, source.data() + sent, source.size() - sent);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))

@@ -2,10 +2,12 @@
 
 #include "acquisition/Net.h"
 
+#include <QDeadlineTimer>
+
 // A plain blocking serial handle at fixed settings, 115200 8N1 whatever the
 // meter record says: the calculator reader talks to its collector this way.
 // Reads consume and return early by the time-outs below; there is no receive
-// count. Used by one thread only.
+// count. A stopped reading ends every wait at once. Used by one thread only.
 class TSimpleRS232Net : public TNet {
 public:
     // Time-outs in milliseconds: a read waits at most
@@ -33,6 +35,8 @@ public:
 
 private:
     void Close();
+    // Until the port is ready for events; false at the deadline or a stop.
+    bool WaitReady(short events, const QDeadlineTimer &deadline) const;
     bool Configure();
 
     int FCOMPort = -1;   // file descriptor; -1 is closed

@@ -190,7 +190,7 @@ TEST_F(CollectorSim, KeepsTheDepthItIsGivenAndForgetsWhatItErases)
     const TDump deep = Dump(line);
     EXPECT_EQ(Frames(deep.memory), (std::map<char, int>{{0x68, 2 * 5}}));
 
-    for (const char *bad : {"nvq+init=\r", "nvq+init=x1\r", "nvq+init=-3\r", "nvq+reset\r"}) {
+    for (const char *bad : {"nvq+init=\r", "nvq+init=x1\r", "nvq+init=-3\r", "nvq+init=65536\r", "nvq+reset\r"}) {
         line.Write(bad);
         EXPECT_EQ(line.Read(8), kErr) << bad;
     }

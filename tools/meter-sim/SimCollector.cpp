@@ -17,6 +17,7 @@ constexpr std::uint8_t kBlockAck = 0xE5;
 constexpr std::string_view kOk = "nvqok!\n\r";
 constexpr std::string_view kErr = "nvqerr\n\r";
 constexpr std::string_view kInit = "nvq+init=";
+constexpr int kDeepest = 65535;   // the depth is a 16-bit number in the box
 // Longer than any command: bytes that run on without a CR are noise.
 constexpr std::size_t kLongestCommand = 32;
 
@@ -26,7 +27,8 @@ std::optional<int> Depth(std::string_view digits)
 {
     int value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value < 0)
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value < 0
+        || value > kDeepest)
         return std::nullopt;
     return value;
 }

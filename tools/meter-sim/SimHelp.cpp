@@ -215,7 +215,7 @@ meters; it takes text commands at 115200 8N1 and dumps its memory
                   block is shorter (empty when the memory fills whole
                   blocks); the E5 of the last block is answered nvqok!
     nvq+init=N    depth: the following dumps hold at most N daily records
-                  per meter (default all); nvqok!
+                  per meter (default all), N up to 65535; nvqok!
     nvq+fmt       erases the memory: dumps deliver nothing; nvqok!
     anything else, or a bad number: nvqerr
   --collector-fault F   repeat for several:
