@@ -90,6 +90,11 @@ TEST_F(CollectorReading, ADumpOfThreeMetersCreatesThemAndStoresEveryRecordOnce)
     EXPECT_EQ(ArchiveRows(), 3 * kRowsPerMeter);
     EXPECT_EQ(LoadCaptureTree(FFile.Db(), kCollector).size(), 2);
     EXPECT_EQ(LoadCapture(FFile.Db(), kCollector, 1), LoadCapture(FFile.Db(), kCollector, 2));
+
+    // A kept capture processed again, as from its node in the view.
+    ASSERT_EQ(Run(sim.Line(), [](TCollectorReading &r, const PCounterData &c) { return r.Replay(c, 1); }), false);
+    EXPECT_EQ(ArchiveRows(), 3 * kRowsPerMeter);
+    EXPECT_EQ(LoadCaptureTree(FFile.Db(), kCollector)[0].segments, tree[0].segments) << "listed anew, not twice";
 }
 
 // A dump cut short is kept beside the complete one, marked, and replayed

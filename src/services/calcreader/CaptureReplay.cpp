@@ -48,6 +48,14 @@ void TCaptureReplay::Start(std::int64_t position)
 {
     FStopped = false;
     FRecalcTree = false;
+    if (position == 0) {
+        // Processed anew from its start: its segments are listed anew.
+        try {
+            ClearCaptureSegments(FDataBase, FCollector.ID, FBID);
+        } catch (const std::exception &e) {
+            Log().Add(QString::fromUtf8(e.what()));
+        }
+    }
     StartSegment(position, false);
 }
 

@@ -42,6 +42,7 @@ public:
     // stopped; metersCreated: meters were added to the hierarchy.
     std::function<void(bool metersCreated)> OnFinished;
 
+    // From position on; from the start, the capture's segments are listed anew.
     void Start(std::int64_t position = 0);
     void Stop();
     bool Running() const { return !FGlt2.isNull(); }

@@ -37,6 +37,12 @@ void InsertCaptureSegment(TCounterDB &db, std::int64_t cid, std::int64_t bid, co
                            {qlonglong(cid), qlonglong(bid), text.left(kInfoLength)});
 }
 
+void ClearCaptureSegments(TCounterDB &db, std::int64_t cid, std::int64_t bid)
+{
+    db.UpdateIBQueryValues(QStringLiteral("DELETE FROM CLINFO WHERE CLINFO.CID=? AND CLINFO.BID=?;"),
+                           {qlonglong(cid), qlonglong(bid)});
+}
+
 QList<TCaptureNode> LoadCaptureTree(TCounterDB &db, std::int64_t cid)
 {
     QList<TCaptureNode> nodes;

@@ -35,6 +35,8 @@ void InsertCapture(TCounterDB &db, std::int64_t cid, std::int64_t bid, const QSt
 QByteArray LoadCapture(TCounterDB &db, std::int64_t cid, std::int64_t bid);
 
 void InsertCaptureSegment(TCounterDB &db, std::int64_t cid, std::int64_t bid, const QString &text);
+// Forgets the segments of a capture: it is being processed anew.
+void ClearCaptureSegments(TCounterDB &db, std::int64_t cid, std::int64_t bid);
 
 // The collector's captures in the order they were taken, each with its segments.
 QList<TCaptureNode> LoadCaptureTree(TCounterDB &db, std::int64_t cid);
