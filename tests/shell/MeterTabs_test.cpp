@@ -1,12 +1,16 @@
 // Each meter kind opens the view of its own in the main window.
 #include "core/MeterKinds.h"
+#include "core/ReadingActive.h"
+#include "views/calcreader/CalcReaderForm.h"
 #include "views/glt2v3/Glt2V3Form.h"
 #include "views/zmv1/Zmv1WorkerForm.h"
 #include "views/zmv1v2/Zmv1v2WorkerForm.h"
 
 #include "ShellFixture.h"
+#include "SimProcess.h"
 
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,25 @@ TEST_F(MeterTabsTest, TheZmv1AndTheV3MetersOpenTheirOwnViews)
     EXPECT_NE(dynamic_cast<TGLT2V3 *>(FWindow->OpenTab(FWindow->Tree()->Record(7))), nullptr);
     EXPECT_NE(dynamic_cast<TZMV1v2WorkerForm *>(FWindow->OpenTab(FWindow->Tree()->Record(8))), nullptr);
     EXPECT_EQ(FWindow->Tabs()->count(), 3);
+}
+
+// The operator reads a collector from the main window: its tab shows the
+// capture, and the meters it recorded appear in the hierarchy at once.
+TEST_F(MeterTabsTest, ACollectorReadFromTheWindowAddsItsMetersToTheTree)
+{
+    TSimProcess sim({"--model", "collector", "--days", "3", "--hours", "2"});
+    ASSERT_TRUE(sim.Running());
+    AddNode(4, 0, mkCalcReader, QStringLiteral("Сборщик"));
+    FFile.Db().UpdateIBQueryValues("UPDATE COUNTER SET COMPORT=? WHERE ID=4", {sim.Line()});
+    Open();
+    FWindow->Tree()->FocusNode(4);
+    FWindow->ReadCounter();
+    auto *view = dynamic_cast<TcReader *>(FWindow->Tabs()->currentWidget());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !ReadingActive && !view->Reading(); }, 120000));
+    EXPECT_EQ(view->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(FWindow->Tree()->Meters(false).size(), 4) << "the collector and the three meters it recorded";
+    EXPECT_TRUE(Logged(QStringLiteral("Старт обработки прибора [0061020304]")));
 }
 
 } // namespace

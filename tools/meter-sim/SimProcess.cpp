@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include <pthread.h>
+
 namespace {
 
 constexpr int kStartMs = 10000;
@@ -19,6 +21,15 @@ QString TSimProcess::Program()
 TSimProcess::TSimProcess(const QStringList &arguments)
 {
     FProcess.setStandardErrorFile(QProcess::nullDevice());
+    // A program under test may block the stop signals in its threads, and a
+    // child inherits that: the simulator must still end on Stop.
+    FProcess.setChildProcessModifier([] {
+        sigset_t stop;
+        sigemptyset(&stop);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&stop, signal);
+        pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    });
     FProcess.start(Program(), arguments + QStringList{QStringLiteral("--log"), FDir.filePath(QStringLiteral("sim.log"))});
     if (!FProcess.waitForStarted(kStartMs))
         return;
