@@ -21,8 +21,9 @@ constexpr TMeterKindInfo kKinds[] = {
     // A controller read as a GLT-2 would store its hundredths as degrees under
     // the GLT-2's channel numbering: the background reads it as itself.
     {mkRDX14,      "ncRDX14Name",    "РДХ 14",      1, V::Rdx14,      R::Rdx14,      R::Rdx14,   D::Glt2,    1, brCustom,  true,  true,  true,  true,  true,  false, false, false, "ncNewRDX14Name",  "РДХ 14",    false, true, true, {false, false, false}},
-    // The collector talks at 115200 whatever the default.
-    {mkCalcReader, "ncNewCalcRName", "QJ-4",        2, V::CalcReader, R::CalcReader, R::Glt2,    D::None,    0, br115200,  false, false, false, false, true,  false, false, false, "ncNewCalcRName",  "QJ-4",      false, false, false, {false, false, false}},
+    // The collector talks at 115200 whatever the default, and in text
+    // commands: M-Bus requests of a background reading would go unanswered.
+    {mkCalcReader, "ncNewCalcRName", "QJ-4",        2, V::CalcReader, R::CalcReader, R::None,    D::None,    0, br115200,  false, false, false, false, true,  false, false, false, "ncNewCalcRName",  "QJ-4",      false, false, false, {false, false, false}},
     {mkGLT2K,      "ncGLT2KHeater",  "ГЛТ-2К",      4, V::Glt2K,      R::Glt2K,      R::Glt2K,   D::Glt2,    4, brCustom,  true,  true,  false, false, false, true,  false, false, "ncGLT2KHeater",   "ГЛТ-2К",    false, false, false, {false, true,  false, true}},
     {mkZMV1,       "ncNewZMV1Name",  "ЗМВ-1",       5, V::Zmv1,       R::Glt2,       R::Glt2,    D::Glt2,    6, brCustom,  true,  true,  true,  true,  false, true,  false, true,  "ncZMV1KHeater",   "ЗМВ-1",     true,  false, false, {true,  false, false}},
     {mkGLT2v2,     "ncNewGLT2Name",  "ГЛТ-2",       0, V::Glt2V3,     R::Glt2V3,     R::Glt2V3,  D::Glt2V3,  7, brCustom,  true,  true,  true,  false, false, true,  false, true,  "ncGLT2V3Heater",  "ГЛТ-2 v2",  false, false, false, {true,  false, true}},

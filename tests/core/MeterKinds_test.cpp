@@ -44,7 +44,7 @@ TEST(MeterKinds, EachKindNamesItsModelPictureAndCommands)
 // Kinds 7 and 8 are read with the GLT-2 V3 protocol and keep their data in
 // its tables; the RDX-14 and the GLT-2K are read with their own protocols
 // in the background too (the GLT-2K numbers its channels its own way);
-// every other meter as a GLT-2.
+// every other meter as a GLT-2, except the data collector, which is no meter.
 TEST(MeterKinds, ReadersAndTablesFollowTheProtocol)
 {
     for (int kind : {mkGLT2v2, mkZMV1v2}) {
@@ -52,8 +52,9 @@ TEST(MeterKinds, ReadersAndTablesFollowTheProtocol)
         EXPECT_EQ(MeterKind(kind).background, TReaderKind::Glt2V3);
         EXPECT_EQ(MeterKind(kind).data, TDataFamily::Glt2V3);
     }
-    for (int kind : {mkGLT2, mkHLW3, mkCalcReader, mkZMV1})
+    for (int kind : {mkGLT2, mkHLW3, mkZMV1})
         EXPECT_EQ(MeterKind(kind).background, TReaderKind::Glt2) << kind;
+    EXPECT_EQ(MeterKind(mkCalcReader).background, TReaderKind::None);
     EXPECT_EQ(MeterKind(mkRDX14).background, TReaderKind::Rdx14);
     EXPECT_EQ(MeterKind(mkGLT2K).background, TReaderKind::Glt2K);
     EXPECT_EQ(MeterKind(mkZMV1).reader, TReaderKind::Glt2);

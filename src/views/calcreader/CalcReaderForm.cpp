@@ -36,7 +36,7 @@ TcReader::TcReader(QWidget *parent) : TAbstructCounterForm(parent), FReading(nul
     cDays->setMaximumWidth(80);
     auto *panel = new QGridLayout(Panel1);
     panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(cbClear, 0, 0);
+    panel->addWidget(cbClear, 0, 0, Qt::AlignRight);
     panel->addWidget(Label1, 0, 1);
     panel->addWidget(cDays, 1, 0);
     panel->addWidget(Label2, 1, 1);
