@@ -1,5 +1,7 @@
 #include "acquisition/DataBaseNet.h"
 
+#include "mbus/MBus.h"
+
 #include "storage/calcreader/Captures.h"
 #include "support/TestDatabase.h"
 
@@ -15,16 +17,17 @@ using TBytes = std::vector<std::uint8_t>;
 // A long frame 68 L L 68 C A CI data CS 16, its first byte as given.
 TBytes LongFrame(std::uint8_t first, std::uint8_t address, const TBytes &data)
 {
-    TBytes frame{first, 0, 0, 0x68, 0x08, address, 0x72};
-    frame.insert(frame.end(), data.begin(), data.end());
-    const auto length = std::uint8_t(frame.size() - 4);
-    frame[1] = frame[2] = length;
-    std::uint8_t sum = 0;
-    for (std::size_t i = 4; i < frame.size(); ++i)
-        sum = std::uint8_t(sum + frame[i]);
-    frame.push_back(sum);
-    frame.push_back(0x16);
-    return frame;
+    TMBus frame(mfLong);
+    frame.SetFlag(0x08, mbC);
+    frame.SetFlag(address, mbA);
+    frame.SetFlag(0x72, mbCI);
+    frame.SetAnyBytes(data.data(), int(data.size()));
+    frame.CalcLength();
+    frame.CalcChecksum();
+    TBytes packed(300);
+    packed.resize(std::size_t(frame.FramePack(packed.data(), int(packed.size()))));
+    packed[0] = first;
+    return packed;
 }
 
 QByteArray Capture(std::initializer_list<TBytes> frames)
