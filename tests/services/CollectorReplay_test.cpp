@@ -14,6 +14,7 @@
 #include "support/TestLog.h"
 #include "support/TestWait.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -229,6 +230,20 @@ TEST_F(CollectorReplay, SpoiltCapturesComeToAnEnd)
                 EXPECT_EQ(Rows(table, number), int(stored.size())) << "a record stored twice";
             }
     }
+}
+
+TEST_F(CollectorReplay, StopEndsTheReplayAtOnce)
+{
+    InsertCapture(Db(), kCollector, 1, QStringLiteral("capture"), Memory());
+    TCaptureReplay replay(Db(), FCollector, 1);
+    int finished = 0;
+    replay.OnFinished = [&](bool) { ++finished; };
+    replay.Start();
+    replay.Stop();
+    EXPECT_TRUE(WaitFor([&] { return finished > 0 && !replay.Running(); }));
+    EXPECT_EQ(Meters(kGlt2B), 0) << "the third meter's segment never began";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished, 1);
 }
 
 // The replay of the second meter starts on its current values; when those
