@@ -36,8 +36,7 @@ bool TCalcReader::Stopped() const
 void TCalcReader::Execute()
 {
     try {
-        FMBusNet->SetParam(FCData);
-        FMBusNet->Connect();   // a port that did not open reads and writes nothing
+        OpenLine();   // a port that did not open reads and writes nothing: the commands fail
         if (FWrite)
             WriteTask();
         else
