@@ -2,11 +2,10 @@
 // rely on when it dumps, sets the depth and erases.
 
 #include "SimProcess.h"
+#include "support/CollectorFiles.h"
 #include "support/TestWait.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -111,31 +110,7 @@ std::map<char, int> Frames(const QByteArray &memory)
 
 class CollectorSim : public ::testing::Test {
 protected:
-    // A memory of size bytes, each one telling where it is.
-    QString MemoryFile(qsizetype size)
-    {
-        QByteArray bytes(size, 0);
-        for (qsizetype i = 0; i < size; ++i)
-            bytes[i] = char(i * 7 + i / 256);
-        QFile file(FDir.filePath(QStringLiteral("memory%1.bin").arg(size)));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    static QByteArray Contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QByteArray WrittenMemory(const QStringList &arguments)
-    {
-        const QString path = FDir.filePath(QStringLiteral("written.bin"));
-        QProcess process;
-        process.start(TSimProcess::Program(), arguments + QStringList{"--write-memory", path});
-        EXPECT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 0);
-        return Contents(path);
-    }
+    QString MemoryFile(qsizetype size) const { return CollectorMemoryFile(FDir, size); }
 
     QTemporaryDir FDir;
 };
@@ -143,7 +118,7 @@ protected:
 TEST_F(CollectorSim, DumpsTheMemoryItWritesByteForByte)
 {
     const QStringList arguments{"--model", "collector", "--now", kNow, "--days", "5", "--hours", "3"};
-    const QByteArray written = WrittenMemory(arguments);
+    const QByteArray written = TSimProcess::CollectorMemory(arguments);
     // Three meters, each current values, five days and three hours, data
     // and error telegram of every record.
     EXPECT_EQ(Frames(written), (std::map<char, int>{{0x68, 3 * 11}, {0x69, 3 * 6}}));
@@ -172,7 +147,7 @@ TEST_F(CollectorSim, SendsWholeBlocksAndAShortOrEmptyLastOne)
         TSimProcess sim({"--model", "collector", "--memory-from", MemoryFile(c.size)});
         TLine line(sim.Line());
         const TDump dump = Dump(line, c.size);
-        EXPECT_EQ(dump.memory, Contents(MemoryFile(c.size))) << c.size;
+        EXPECT_EQ(dump.memory, FileBytes(MemoryFile(c.size))) << c.size;
         EXPECT_EQ(dump.blocks, c.blocks) << c.size;
         EXPECT_EQ(dump.closing, kOk) << c.size;
         EXPECT_TRUE(Logged(sim, "E5 acknowledges block", int(c.blocks.size()))) << c.size;
@@ -217,7 +192,7 @@ TEST_F(CollectorSim, EndsADumpWhoseBlockIsNotAcknowledged)
 TEST_F(CollectorSim, MisbehavesAsAskedFromTheLine)
 {
     const QString memory = MemoryFile(1024);
-    const QByteArray bytes = Contents(memory);
+    const QByteArray bytes = FileBytes(memory);
 
     TSimProcess broken({"--model", "collector", "--memory-from", memory, "--collector-fault", "broken:2"});
     TLine brokenLine(broken.Line());

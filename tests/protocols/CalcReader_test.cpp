@@ -4,14 +4,13 @@
 #include "protocols/calcreader/CalcReader.h"
 
 #include "SimProcess.h"
+#include "support/CollectorFiles.h"
 #include "support/SerialMeter.h"
 #include "support/TestLog.h"
 #include "support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,17 +35,16 @@ struct TDumped {
 
 class CalcReader : public ::testing::Test {
 protected:
-    // Reads the collector of sim; setUp fills the reader's inputs (FWrite
-    // for the write task), whileRunning acts on the running reader.
-    TDumped Run(const TSimProcess &sim, const std::function<void(TCalcReader &)> &setUp = {},
+    // Starts a reader of the collector on port (a dump unless start fills
+    // the inputs and starts otherwise) and waits for its end; whileRunning
+    // acts on the running reader.
+    TDumped Run(const QString &port, const std::function<void(TCalcReader &)> &start = &TCalcReader::ReadAllData,
                 const std::function<void(TCalcReader &)> &whileRunning = {})
     {
         auto *reader = new TCalcReader(TTransport::PlainSerial);
         reader->SetSimple();
-        reader->FCData = SerialMeter(sim.Line());
+        reader->FCData = SerialMeter(port);
         reader->FCData->name = QStringLiteral("Сборщик 1");
-        if (setUp)
-            setUp(*reader);
         TDumped dumped;
         reader->SetAddDataCallBack([&](const QByteArray &data, bool complete) {
             dumped.data = data;
@@ -60,30 +58,14 @@ protected:
             dumped.ended = true;
         });
         QPointer<TCalcReader> alive(reader);
-        reader->ReadAllData();
+        start(*reader);
         if (whileRunning)
             whileRunning(*reader);
         EXPECT_TRUE(WaitFor([&] { return dumped.ended && alive.isNull(); }, 60000));
         return dumped;
     }
 
-    QString File(const QString &name) const { return FDir.filePath(name); }
-    // A memory of size bytes, each telling where it is.
-    QString MemoryFile(qsizetype size)
-    {
-        QByteArray bytes(size, 0);
-        for (qsizetype i = 0; i < size; ++i)
-            bytes[i] = char(i * 7 + i / 256);
-        QFile file(File(QStringLiteral("memory%1.bin").arg(size)));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    static QByteArray Contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QString MemoryFile(qsizetype size) const { return CollectorMemoryFile(FDir, size); }
     static int Logged(const TSimProcess &sim, const QString &text) { return int(sim.Log().filter(text).size()); }
 
     // A log of its own for each case of a table.
@@ -100,14 +82,11 @@ protected:
 TEST_F(CalcReader, DumpsAGeneratedMemoryOfThreeMetersByteForByte)
 {
     const QStringList arguments{"--model", "collector", "--now", kNow, "--days", "10", "--hours", "24"};
-    QProcess write;
-    write.start(TSimProcess::Program(), arguments + QStringList{"--write-memory", File("memory.bin")});
-    ASSERT_TRUE(write.waitForFinished(10000));
-    const QByteArray memory = Contents(File("memory.bin"));
+    const QByteArray memory = TSimProcess::CollectorMemory(arguments);
     ASSERT_GT(memory.size(), 20 * 512);
 
     TSimProcess sim(arguments);
-    const TDumped dumped = Run(sim);
+    const TDumped dumped = Run(sim.Line());
     EXPECT_EQ(dumped.data, memory);
     EXPECT_TRUE(dumped.complete);
     EXPECT_FALSE(dumped.error);
@@ -123,8 +102,8 @@ TEST_F(CalcReader, DumpsAGeneratedMemoryOfThreeMetersByteForByte)
 TEST_F(CalcReader, ReadsAMemoryOfWholeBlocksToItsEmptyLastBlock)
 {
     TSimProcess sim({"--model", "collector", "--memory-from", MemoryFile(1024)});
-    const TDumped dumped = Run(sim);
-    EXPECT_EQ(dumped.data, Contents(MemoryFile(1024)));
+    const TDumped dumped = Run(sim.Line());
+    EXPECT_EQ(dumped.data, FileBytes(MemoryFile(1024)));
     EXPECT_TRUE(dumped.complete);
     EXPECT_EQ(Logged(sim, "E5 acknowledges block"), 3);
     EXPECT_EQ(Logged(sim, "nvqok! closes the dump"), 1);
@@ -146,7 +125,7 @@ TEST_F(CalcReader, AStopEndsTheDumpInTheMiddleOfABlockAndDeliversWhatCame)
     for (const auto &[name, stop, midBlock] : cases) {
         NewLog();
         TSimProcess sim({"--model", "collector", "--memory-from", MemoryFile(4096), "--baud", "2400"});
-        const TDumped dumped = Run(sim, {}, [&, &stop = stop](TCalcReader &reader) {
+        const TDumped dumped = Run(sim.Line(), &TCalcReader::ReadAllData, [&, &stop = stop](TCalcReader &reader) {
             ASSERT_TRUE(WaitFor([&] { return Logged(sim, "E5 acknowledges block 1") > 0; }));
             stop(reader);
         });
@@ -156,7 +135,7 @@ TEST_F(CalcReader, AStopEndsTheDumpInTheMiddleOfABlockAndDeliversWhatCame)
         } else {
             EXPECT_EQ(dumped.data.size(), 1024) << name;
         }
-        EXPECT_EQ(dumped.data, Contents(MemoryFile(4096)).left(dumped.data.size())) << name;
+        EXPECT_EQ(dumped.data, FileBytes(MemoryFile(4096)).left(dumped.data.size())) << name;
         EXPECT_FALSE(dumped.complete) << name;
         EXPECT_EQ(dumped.calls, 1) << name;
         EXPECT_TRUE(FLog->Contains(kStopped)) << name;
@@ -183,10 +162,10 @@ TEST_F(CalcReader, TellsAFaultyCollectorsDumpFromAWholeOne)
     for (const TCase &c : cases) {
         NewLog();
         TSimProcess sim({"--model", "collector", "--memory-from", MemoryFile(700), "--collector-fault", c.fault});
-        const TDumped dumped = Run(sim);
+        const TDumped dumped = Run(sim.Line());
         EXPECT_EQ(dumped.calls, 1) << c.fault;
         EXPECT_EQ(dumped.data.size(), c.size) << c.fault;
-        EXPECT_EQ(dumped.data == Contents(MemoryFile(700)).left(c.size), c.whole) << c.fault;
+        EXPECT_EQ(dumped.data == FileBytes(MemoryFile(700)).left(c.size), c.whole) << c.fault;
         EXPECT_EQ(dumped.complete, c.complete) << c.fault;
         EXPECT_EQ(dumped.error, !c.complete) << c.fault;
         EXPECT_EQ(FLog->Contains(kReadError), c.readError) << c.fault;
@@ -194,15 +173,26 @@ TEST_F(CalcReader, TellsAFaultyCollectorsDumpFromAWholeOne)
     }
 }
 
+TEST_F(CalcReader, HandsOnNothingFromAPortThatDoesNotOpen)
+{
+    const TDumped dumped = Run(QStringLiteral("/nonexistent/ttyX"));
+    EXPECT_EQ(dumped.calls, 1);
+    EXPECT_TRUE(dumped.data.isEmpty());
+    EXPECT_FALSE(dumped.complete);
+    EXPECT_TRUE(FLog->Contains(QStringLiteral("Ошибка открытия COM порта.")));
+    EXPECT_TRUE(FLog->Contains(kReadError));
+    EXPECT_TRUE(FLog->Contains(kEnd));
+}
+
 TEST_F(CalcReader, SetsTheDepthAndErasesTheCollector)
 {
     TSimProcess sim({"--model", "collector", "--memory-from", MemoryFile(700)});
     // Nothing to write: nothing is sent. The next command is the first the
     // collector hears.
-    Run(sim, [](TCalcReader &reader) { reader.FWrite = true; });
-    Run(sim, [](TCalcReader &reader) {
-        reader.FWrite = true;
+    Run(sim.Line(), &TCalcReader::WriteInfo);
+    Run(sim.Line(), [](TCalcReader &reader) {
         reader.FDaysRead = 11;
+        reader.WriteInfo();
     });
     const QStringList commands = sim.Log().filter("command ");
     ASSERT_EQ(commands.size(), 1);
@@ -211,13 +201,13 @@ TEST_F(CalcReader, SetsTheDepthAndErasesTheCollector)
     EXPECT_TRUE(FLog->Contains(QStringLiteral("Успешно.")));
     EXPECT_TRUE(FLog->Contains(kEnd));
 
-    Run(sim, [](TCalcReader &reader) {
-        reader.FWrite = true;
+    Run(sim.Line(), [](TCalcReader &reader) {
         reader.FClearData = true;
+        reader.WriteInfo();
     });
     EXPECT_EQ(Logged(sim, "command nvq+fmt"), 1);
     EXPECT_TRUE(FLog->Contains(QStringLiteral("Стереть данные в приборе")));
-    const TDumped erased = Run(sim);
+    const TDumped erased = Run(sim.Line());
     EXPECT_TRUE(erased.data.isEmpty());
     EXPECT_TRUE(erased.complete);
     EXPECT_FALSE(FLog->Contains(QStringLiteral("Ошибка записи CalcReader.")));
@@ -230,9 +220,9 @@ TEST_F(CalcReader, SaysSoWhenTheCollectorRefusesOrIgnoresAWrite)
         NewLog();
         TSimProcess sim(arguments);
         // The collector keeps its depth in 16 bits.
-        const TDumped written = Run(sim, [](TCalcReader &reader) {
-            reader.FWrite = true;
+        const TDumped written = Run(sim.Line(), [](TCalcReader &reader) {
             reader.FDaysRead = 70000;
+            reader.WriteInfo();
         });
         EXPECT_TRUE(written.error);
         EXPECT_TRUE(FLog->Contains(QStringLiteral("Ошибка записи CalcReader."))) << arguments.join(' ').toStdString();

@@ -86,3 +86,15 @@ QStringList TSimProcess::Dump(const QStringList &arguments)
     process.waitForFinished(kStartMs);
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+QByteArray TSimProcess::CollectorMemory(const QStringList &arguments)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("memory.bin"));
+    QProcess process;
+    process.start(Program(), arguments + QStringList{QStringLiteral("--write-memory"), path});
+    QFile file(path);
+    if (!process.waitForFinished(kStartMs) || process.exitCode() != 0 || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

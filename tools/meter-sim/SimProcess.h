@@ -31,6 +31,9 @@ public:
 
     // Runs it with --dump and the arguments; the JSON lines it writes.
     static QStringList Dump(const QStringList &arguments);
+    // Runs the collector of the arguments with --write-memory: the bytes its
+    // dump delivers; empty when it failed.
+    static QByteArray CollectorMemory(const QStringList &arguments);
     static QString Program();
 
 private:

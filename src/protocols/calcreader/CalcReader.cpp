@@ -13,6 +13,11 @@ constexpr int kProgressEvery = 20;   // blocks between two progress messages
 constexpr std::uint8_t kBlockAck = 0xE5;
 const QByteArray kOk = QByteArrayLiteral("nvqok!\n\r");
 
+void ReadFailed()
+{
+    Log().Add(Tr("crReadWithError", QStringLiteral("Чтение завершилось ошибкой.")));
+}
+
 } // namespace
 
 TCalcReader::TCalcReader(TTransport transport) : TAbstructCounter(transport) {}
@@ -36,8 +41,7 @@ bool TCalcReader::Stopped() const
 void TCalcReader::Execute()
 {
     try {
-        FMBusNet->SetParam(FCData);
-        FMBusNet->Connect();   // a port that did not open reads and writes nothing
+        OpenLine();   // a port that did not open reads and writes nothing: the commands fail
         if (FWrite)
             WriteTask();
         else
@@ -45,8 +49,8 @@ void TCalcReader::Execute()
     } catch (...) {
         FError = true;
     }
-    Log().Add(Tr("gltStopRead", QStringLiteral("Окончено чтение даных по прибору \"")) + (FCData ? FCData->name : QString())
-              + QStringLiteral("\"."));
+    const QString name = FCData ? FCData->name : QString();
+    Log().Add(Tr("gltStopRead", QStringLiteral("Окончено чтение даных по прибору \"")) + name + QStringLiteral("\"."));
 }
 
 QByteArray TCalcReader::ReadAnswer()
@@ -67,13 +71,13 @@ void TCalcReader::DumpTask()
     FAllData.clear();
     bool complete = false;
     if (Command(QByteArrayLiteral("nvq+dump\r")) != kOk) {
-        Log().Add(Tr("crReadWithError", QStringLiteral("Чтение завершилось ошибкой.")));
+        ReadFailed();
     } else if (ReadBlocks()) {
         // Anything but "nvqok!" here, "nvqerr" or silence, leaves the dump
         // unconfirmed: the collector may not have sent all it holds.
         complete = ReadAnswer() == kOk;
         if (!complete)
-            Log().Add(Tr("crReadWithError", QStringLiteral("Чтение завершилось ошибкой.")));
+            ReadFailed();
     }
     FError = !complete;
     Synchronize([this, complete] { OnClAddData(FAllData, complete); });
