@@ -25,9 +25,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -52,13 +49,8 @@ const QByteArray &Capture()
         QStringList meters;
         for (int n = 1; n <= kMeters; ++n)
             meters << QStringLiteral("glt2:%1").arg(30000000 + n);
-        QTemporaryDir dir;
-        const QString file = dir.filePath("memory.bin");
-        QProcess::execute(TSimProcess::Program(),
-                          {"--model", "collector", "--collector-meters", meters.join(u','), "--now", "2024-02-28 14:23",
-                           "--days", QString::number(kDays), "--hours", "0", "--write-memory", file});
-        QFile memory(file);
-        return memory.open(QIODevice::ReadOnly) ? memory.readAll() : QByteArray();
+        return TSimProcess::CollectorMemory({"--model", "collector", "--collector-meters", meters.join(u','), "--now",
+                                             "2024-02-28 14:23", "--days", QString::number(kDays), "--hours", "0"});
     }();
     return capture;
 }

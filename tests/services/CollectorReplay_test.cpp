@@ -15,11 +15,8 @@
 #include "support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <map>
 #include <set>
@@ -35,12 +32,7 @@ const QString kGlt2B = QStringLiteral("0020123457");
 // The memory the simulated collector holds with these arguments.
 QByteArray Memory(const QStringList &arguments = {})
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("memory.bin"));
-    QProcess::execute(TSimProcess::Program(),
-                      QStringList{"--model", "collector", "--write-memory", file} + kArchives + arguments);
-    QFile memory(file);
-    return memory.open(QIODevice::ReadOnly) ? memory.readAll() : QByteArray();
+    return TSimProcess::CollectorMemory(QStringList{"--model", "collector"} + kArchives + arguments);
 }
 
 // The records it holds: meter number → table kind → dates.
