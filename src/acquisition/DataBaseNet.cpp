@@ -56,15 +56,21 @@ std::int64_t TDataBaseNet::GetPos() const { return FBDData->position; }
 std::int64_t TDataBaseNet::GetSize() const { return FBDData->bytes.size(); }
 void TDataBaseNet::OutOldPos() { FBDData->position = FBDData->startPosition; }
 
+void TDataBaseNet::SetCapture(const QByteArray &bytes)
+{
+    FBDData->bytes = bytes;
+    FLoaded = true;
+}
+
 int TDataBaseNet::Connect()
 {
-    if (!FDataBase)
-        return 0;
-    try {
-        FBDData->bytes = LoadCapture(*FDataBase, FCID, FBID);
-    } catch (const std::exception &e) {
-        Log().Add(QString::fromUtf8(e.what()));
-        FBDData->bytes.clear();
+    if (FDataBase && !FLoaded) {
+        try {
+            FBDData->bytes = LoadCapture(*FDataBase, FCID, FBID);
+        } catch (const std::exception &e) {
+            Log().Add(QString::fromUtf8(e.what()));
+            FBDData->bytes.clear();
+        }
     }
     const std::int64_t start = FBDData->startPosition;
     FBDData->position = start >= 0 && start < GetSize() ? start : 0;

@@ -41,6 +41,9 @@ public:
     void SetDataBase(TCounterDB *db) { FDataBase = db; }
     void SetBID(std::int64_t bid) { FBID = bid; }
     void SetCID(std::int64_t cid) { FCID = cid; }
+    // The capture's bytes, read already (a replay of its next meter): Connect
+    // does not read them again.
+    void SetCapture(const QByteArray &bytes);
 
     // Where the next answer starts (before Connect: where the replay starts).
     void SetPos(std::int64_t position);
@@ -68,4 +71,5 @@ private:
     bool FSendE5 = false;
     std::int32_t FCommand = -1;   // the known request written last, or -1
     std::int32_t FOldRead = 0;
+    bool FLoaded = false;   // the bytes came with SetCapture
 };

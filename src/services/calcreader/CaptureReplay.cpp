@@ -48,6 +48,7 @@ void TCaptureReplay::Start(std::int64_t position)
 {
     FStopped = false;
     FRecalcTree = false;
+    FStream.reset();
     if (position == 0) {
         // Processed anew from its start: its segments are listed anew.
         try {
@@ -81,6 +82,8 @@ void TCaptureReplay::StartSegment(std::int64_t position, bool skipCurrent)
     net->SetBID(FBID);
     net->SetCID(FCollector.ID);
     net->SetPos(position);
+    if (FStream)   // a capture is read from the database once, not once per meter
+        net->SetCapture(FStream->bytes);
     FStream = net->Stream();
 
     auto *reader = new TGlt2(TTransport::Replay);

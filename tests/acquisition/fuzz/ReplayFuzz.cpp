@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     if (size < kScript)
         return 0;
     TDataBaseNet net;
+    net.SetCapture(QByteArray(reinterpret_cast<const char *>(bytes + kScript), qsizetype(size - kScript)));
+    net.Connect();
     const std::shared_ptr<TCaptureStream> stream = net.Stream();
-    stream->bytes = QByteArray(reinterpret_cast<const char *>(bytes + kScript), qsizetype(size - kScript));
     for (std::size_t step = 0; step < kScript; ++step) {
         const std::uint8_t op = bytes[step];
         net.WriteData(kRequests[op % std::size(kRequests)]);
