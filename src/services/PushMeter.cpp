@@ -5,11 +5,12 @@
 #include "services/DeviceMeters.h"
 #include "storage/BigData.h"
 
-bool IdentifyPushMeter(const TDeviceIdentity &device, TReaderKind reader, TCounterData &meter, TCounterDB &db)
+bool IdentifyPushMeter(const TDeviceIdentity &device, TReaderKind reader, TCounterData &meter, TCounterDB &db,
+                       bool *created)
 {
     if (!IsDeviceNumber(device.number))
         return false;
-    TCounterData found = FindOrCreateMeter(db, device.number, PushCreatedKind(reader));
+    TCounterData found = FindOrCreateMeter(db, device.number, PushCreatedKind(reader), created);
     if (MeterKind(found.ctype).reader != reader) {
         // Its records are numbered otherwise (a GLT-2K): read this way they
         // would be stored under the wrong channels.

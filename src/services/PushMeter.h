@@ -18,5 +18,6 @@ class TCounterDB;
 // nothing, when the device tells no number (or 0), and with a line in the
 // log when the meter of that number is of a kind another reader reads
 // (a GLT-2K, whose channels are numbered its own way). Runs in the main
-// thread.
-bool IdentifyPushMeter(const TDeviceIdentity &device, TReaderKind reader, TCounterData &meter, TCounterDB &db);
+// thread. created tells whether the meter was made for the device.
+bool IdentifyPushMeter(const TDeviceIdentity &device, TReaderKind reader, TCounterData &meter, TCounterDB &db,
+                       bool *created = nullptr);

@@ -111,6 +111,7 @@ void TPushServer::Accept()
         }
         KeepAlive(socket);
         auto thread = std::make_unique<TServerThread>(socket, FDataBase, QString::fromLatin1(text));
+        thread->OnMeterCreated = OnMeterCreated;
         thread->start();
         QMutexLocker lock(&FLock);
         FThreads.push_back(std::move(thread));

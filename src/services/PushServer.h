@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -36,6 +37,9 @@ public:
 
     TCounterDB *FDataBase;
     const int FMaxConnections;
+    // Told in the main thread whenever an unknown device became a new meter;
+    // set before the start.
+    std::function<void()> OnMeterCreated;
 
     // Opens the listening socket (port 0: any free one); false, with a log
     // line, when the port cannot be had. Then start the thread.

@@ -71,8 +71,11 @@ void TServerThread::ClientExecute()
 
 bool TServerThread::Identify(const TDeviceIdentity &device, TReaderKind family)
 {
-    if (FEvicted || !IdentifyPushMeter(device, family, *FGLT2Data, *FDataBase))
+    bool created = false;
+    if (FEvicted || !IdentifyPushMeter(device, family, *FGLT2Data, *FDataBase, &created))
         return false;
+    if (created && OnMeterCreated)
+        OnMeterCreated();
     FClaim = std::make_unique<TReadingClaim>(FGLT2Data->ID);
     if (!FClaim->Held()) {
         LogAlreadyBeingRead(*FGLT2Data);

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class TAbstructCounter;
@@ -29,6 +30,9 @@ public:
 
     PCounterData FGLT2Data;   // the meter being served
     TCounterDB *FDataBase;
+    // Told in the main thread when the device was unknown and became a new
+    // meter; set before the start.
+    std::function<void()> OnMeterCreated;
 
     // From any thread: ends the reading (or the wait) and the connection.
     void Stop();

@@ -68,7 +68,7 @@ TGLT2Reader::TGLT2Reader(const TDatabaseLogin &login, QWidget *parent)
 TGLT2Reader::TGLT2Reader(const TProgramSettings &settings, QWidget *parent)
     : QMainWindow(parent), FTree(new THierarchyTree), FOptionTree(new TOptionTree), FTabs(new QTabWidget), FLogTree(new TLogListView),
       FClock(new QLabel), FStatusTimer(new QTimer(this)), FMinuteTimer(new QTimer(this)),
-      FActions(std::make_unique<TMainActions>()), FLanguageMenu(new QMenu(this)), FLanguageButton(new QToolButton)
+      FTreeReload(new QTimer(this)), FActions(std::make_unique<TMainActions>()), FLanguageMenu(new QMenu(this)), FLanguageButton(new QToolButton)
 {
     FConfirm = [this](const QString &text, const QString &title) {
         return QMessageBox::question(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
@@ -90,6 +90,9 @@ TGLT2Reader::TGLT2Reader(const TProgramSettings &settings, QWidget *parent)
     FStatusTimer->start(100);
     connect(FMinuteTimer, &QTimer::timeout, this, &TGLT2Reader::MinuteClock);
     FMinuteTimer->start(1000);
+    FTreeReload->setSingleShot(true);
+    FTreeReload->setInterval(500);
+    connect(FTreeReload, &QTimer::timeout, this, &TGLT2Reader::ReloadTree);
 
     Log().Create(FLogTree);
     StartUp(settings);
@@ -165,8 +168,18 @@ void TGLT2Reader::StartHttpServer()
 void TGLT2Reader::StartPushServer()
 {
     sServer = std::make_unique<TPushServer>(FDataBase.get());
+    // A burst of new adapters reloads the tree once.
+    sServer->OnMeterCreated = [this] { FTreeReload->start(); };
     if (sServer->Listen(Opt().KELDPort ? Opt().KELDPort : TOpt{}.KELDPort))
         sServer->start();
+}
+
+void TGLT2Reader::ReloadTree()
+{
+    const PCounterData focused = FTree->FocusedRecord();
+    LoadTree();
+    if (focused)
+        FTree->FocusNode(focused->ID);
 }
 
 void TGLT2Reader::LoadTree()

@@ -125,6 +125,9 @@ public:
     TAbstructCounterForm *OpenTab(const PCounterData &record);
     // Reloads the hierarchy from the database and sorts it.
     void LoadTree();
+    // The same, for meters added meanwhile (by the push server, a
+    // collector's replay); the focused node stays focused.
+    void ReloadTree();
     // A consistent copy of the database, made while the program works on,
     // named by the date beside the database.
     void BackupCopy();
@@ -166,6 +169,7 @@ private:
     QLabel *FClock;
     QTimer *FStatusTimer;
     QTimer *FMinuteTimer;
+    QTimer *FTreeReload;   // meters were added by others: the tree shows them soon
     int FLastMinute = -1;
 
     std::unique_ptr<TMainActions> FActions;

@@ -73,7 +73,7 @@ TAbstructCounterForm *TGLT2Reader::OpenTab(const PCounterData &record)
         if (view->FData)
             FTree->RefreshNode(*view->FData);
     };
-    view->OnHierarchyChanged = [this] { LoadTree(); };
+    view->OnHierarchyChanged = [this] { ReloadTree(); };
     const int tab = FTabs->addTab(view, record->name);
     FTabs->tabBar()->setTabData(tab, QVariant::fromValue(record->ID));
     FTabs->setCurrentIndex(tab);

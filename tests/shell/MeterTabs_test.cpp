@@ -1,6 +1,7 @@
 // Each meter kind opens the view of its own in the main window.
 #include "core/MeterKinds.h"
 #include "core/ReadingActive.h"
+#include "services/PushServer.h"
 #include "views/calcreader/CalcReaderForm.h"
 #include "views/glt2v3/Glt2V3Form.h"
 #include "views/zmv1/Zmv1WorkerForm.h"
@@ -50,6 +51,18 @@ TEST_F(MeterTabsTest, ACollectorReadFromTheWindowAddsItsMetersToTheTree)
     EXPECT_EQ(view->Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(FWindow->Tree()->Meters(false).size(), 4) << "the collector and the three meters it recorded";
     EXPECT_TRUE(Logged(QStringLiteral("Старт обработки прибора [0061020304]")));
+}
+
+// A new adapter's meter shows in the tree while the program runs.
+TEST_F(MeterTabsTest, APushedMeterAppearsInTheTreeWithoutARestart)
+{
+    Open();
+    ASSERT_NE(FWindow->PushServer(), nullptr);
+    EXPECT_TRUE(FWindow->Tree()->Meters(false).isEmpty());
+    TSimProcess sim({"--model", "glt2", "--days", "2", "--hours", "2", "--keld030",
+                     QStringLiteral("127.0.0.1:%1").arg(FWindow->PushServer()->Port())});
+    ASSERT_TRUE(WaitFor([&] { return FWindow->Tree()->Meters(false).size() == 1; }, 60000));
+    EXPECT_EQ(FWindow->Tree()->Meters(false).first()->number, QStringLiteral("0020123456"));
 }
 
 } // namespace
