@@ -177,7 +177,11 @@ void TGLT2Reader::StartPushServer()
 void TGLT2Reader::ReloadTree()
 {
     const PCounterData focused = FTree->FocusedRecord();
+    QList<qint64> checked;
+    for (const PCounterData &meter : FTree->Meters(true))
+        checked << meter->ID;
     LoadTree();
+    FTree->CheckMeters(checked);
     if (focused)
         FTree->FocusNode(focused->ID);
 }

@@ -126,7 +126,8 @@ public:
     // Reloads the hierarchy from the database and sorts it.
     void LoadTree();
     // The same, for meters added meanwhile (by the push server, a
-    // collector's replay); the focused node stays focused.
+    // collector's replay): the focused node stays focused and the checked
+    // meters checked, so that a reading of the checked ones still reads them.
     void ReloadTree();
     // A consistent copy of the database, made while the program works on,
     // named by the date beside the database.

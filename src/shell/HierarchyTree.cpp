@@ -191,6 +191,13 @@ QList<PCounterData> THierarchyTree::Meters(bool checkedOnly) const
     return meters;
 }
 
+void THierarchyTree::CheckMeters(const QList<qint64> &ids)
+{
+    for (qint64 id : ids)
+        if (QStandardItem *item = FindItem(id))
+            item->setCheckState(Qt::Checked);
+}
+
 bool THierarchyTree::AnyChecked() const
 {
     bool any = false;

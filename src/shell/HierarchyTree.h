@@ -35,6 +35,8 @@ public:
     // Every meter in tree order, or only the checked ones.
     QList<PCounterData> Meters(bool checkedOnly) const;
     bool AnyChecked() const;
+    // Checks the meters of these IDs (their groups follow).
+    void CheckMeters(const QList<qint64> &ids);
     QStandardItemModel *Model() const { return FModel; }
 
     // The text a node shows.

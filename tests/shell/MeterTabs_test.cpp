@@ -56,13 +56,23 @@ TEST_F(MeterTabsTest, ACollectorReadFromTheWindowAddsItsMetersToTheTree)
 // A new adapter's meter shows in the tree while the program runs.
 TEST_F(MeterTabsTest, APushedMeterAppearsInTheTreeWithoutARestart)
 {
+    AddNode(1, 0, mkGroup, QStringLiteral("Район"));
+    AddNode(2, 1, mkGLT2, QStringLiteral("Котельная"), 3, QStringLiteral("0000000042"));
+    AddNode(3, 1, mkGLT2, QStringLiteral("Школа"), 4, QStringLiteral("0000000043"));
     Open();
     ASSERT_NE(FWindow->PushServer(), nullptr);
-    EXPECT_TRUE(FWindow->Tree()->Meters(false).isEmpty());
+    FWindow->Tree()->CheckMeters({3});
+    FWindow->Tree()->FocusNode(2);
     TSimProcess sim({"--model", "glt2", "--days", "2", "--hours", "2", "--keld030",
                      QStringLiteral("127.0.0.1:%1").arg(FWindow->PushServer()->Port())});
-    ASSERT_TRUE(WaitFor([&] { return FWindow->Tree()->Meters(false).size() == 1; }, 60000));
-    EXPECT_EQ(FWindow->Tree()->Meters(false).first()->number, QStringLiteral("0020123456"));
+    ASSERT_TRUE(WaitFor([&] { return FWindow->Tree()->Meters(false).size() == 3; }, 60000));
+    QStringList numbers;
+    for (const PCounterData &meter : FWindow->Tree()->Meters(false))
+        numbers << meter->number;
+    EXPECT_TRUE(numbers.contains(QStringLiteral("0020123456")));
+    ASSERT_EQ(FWindow->Tree()->Meters(true).size(), 1) << "the checked meter stays checked";
+    EXPECT_EQ(FWindow->Tree()->Meters(true).first()->ID, 3);
+    EXPECT_EQ(FWindow->Tree()->FocusedRecord()->ID, 2);
 }
 
 } // namespace
