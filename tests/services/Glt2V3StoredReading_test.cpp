@@ -1,8 +1,9 @@
-// A whole reading of the simulated GLT-2 V3, stored as a view stores it.
+// A whole reading of the simulated GLT-2 V3, stored as every reading stores
+// it: its records, and the configuration that names the device.
 
-#include "protocols/glt2v3/Glt2V3Device.h"
 #include "core/DateText.h"
-#include "services/glt2v3/Glt2V3Store.h"
+#include "core/MeterKinds.h"
+#include "services/ReaderSetup.h"
 #include "storage/CounterDB.h"
 
 #include "core/Settings.h"
@@ -32,23 +33,15 @@ protected:
         FFile.Db().UpdateIBQuery("INSERT INTO COUNTER (ID, NAME, TYPE, NUMBER, ADDRESS) VALUES (7, 'Котельная 1', 7, '0', 1);");
     }
 
-    // Reads the meter as a view does, storing each record as it comes.
+    // Reads the meter through the one reader set-up, as a view and the
+    // background reading do, storing each record as it comes.
     bool ReadAndStore(const TSimProcess &sim)
     {
-        auto *reader = new TGlt2V3Device(TTransport::Serial);
         const PCounterData meter = SerialMeter(sim.Line());
-        reader->FCData = meter;
-        TCounterDB &db = FFile.Db();
-        reader->SetAddRealDataCallBack([&db, meter, reader](TGLT2V3xx *record) {
-            SaveGlt2V3Config(reader->FConfigData, *meter, db);
-            if (!StoreGlt2V3Current(*record, *meter, db))
-                reader->FStopLoop = true;
-        });
-        reader->SetAddLoopDataCallBack([&db, meter, reader](TGLT2V3xxLoop *entry, std::int32_t table) {
-            if (!StoreGlt2V3Archive(*entry, table, *meter, db))
-                reader->FStopLoop = true;
-        });
-        return RunToEnd<TGlt2V3Device>(reader, [](TGlt2V3Device &) {});
+        meter->ctype = mkGLT2v2;
+        meter->number = QStringLiteral("0");
+        std::unique_ptr<TAbstructCounter> reader = PrepareReader(TReaderKind::Glt2V3, meter, FFile.Db());
+        return reader && RunToEnd<TAbstructCounter>(reader.release(), [](TAbstructCounter &) {});
     }
 
     QString Value(const QString &query) { return FFile.Value(query); }

@@ -14,8 +14,13 @@ std::unique_ptr<TAbstructCounter> NewGlt2V3Reader(TTransport transport, const PR
     };
     self->SetAddRealDataCallBack(
         [self, context, device](TGLT2V3xx *record) {
-            StoreStep(*self, *context, tkReal, device,
-                      [&] { return StoreGlt2V3Current(*record, *context->meter, context->db); });
+            StoreStep(*self, *context, tkReal, device, [&] {
+                // The configuration names the device: it is kept by every
+                // reading, with a view or in the background.
+                if (const std::optional<TGLT3Config> config = Glt3ConfigOf(self->ConfigBlock()))
+                    SaveGlt2V3Config(*config, *context->meter, context->db);
+                return StoreGlt2V3Current(*record, *context->meter, context->db);
+            });
         },
         context->hooks.receiver);
     self->SetAddLoopDataCallBack(

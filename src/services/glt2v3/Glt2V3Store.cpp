@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,6 +124,15 @@ bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterDat
                                .arg(table, row.Columns(), row.Casts()),
                            values);
     return true;
+}
+
+std::optional<TGLT3Config> Glt3ConfigOf(const QByteArray &block)
+{
+    if (block.size() < TGLT3Config::kSize || block.count('\0') == block.size())
+        return std::nullopt;
+    TGLT3Config config;
+    std::copy_n(block.constData(), TGLT3Config::kSize, reinterpret_cast<char *>(config.Raw.data()));
+    return config;
 }
 
 bool SaveGlt2V3Config(const TGLT3Config &config, TCounterData &meter, TCounterDB &db)

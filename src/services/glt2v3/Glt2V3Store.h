@@ -4,6 +4,10 @@
 #include "protocols/glt2v3/Glt2V3Record.h"
 #include "protocols/glt2v3/Glt3Config.h"
 
+#include <QByteArray>
+
+#include <optional>
+
 class TCounterDB;
 
 // The storing steps of a GLT-2 V3 or ZMV-1 v2 reading, shared by the meter
@@ -28,6 +32,10 @@ bool StoreGlt2V3Archive(const TGLT2V3xxLoop &record, int kind, const TCounterDat
 // block and the device number as the meter's number. Writes nothing and answers false
 // when the stored block is the same; true when it wrote.
 bool SaveGlt2V3Config(const TGLT3Config &config, TCounterData &meter, TCounterDB &db);
+
+// The configuration a block holds; none for a block that is all zero (from
+// a reading that ended before the configuration came) or too short.
+std::optional<TGLT3Config> Glt3ConfigOf(const QByteArray &block);
 
 // A value as its number text ("%.15g", "." as separator) stores it; NaN and
 // the infinities stay what they are.

@@ -27,20 +27,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A block that is all zero came from a reading that ended before the
-// configuration did; a short one is no configuration at all.
-std::optional<TGLT3Config> ConfigOf(const QByteArray &block)
-{
-    if (block.size() < TGLT3Config::kSize || block.count('\0') == block.size())
-        return std::nullopt;
-    TGLT3Config config;
-    std::copy_n(block.constData(), TGLT3Config::kSize, reinterpret_cast<char *>(config.Raw.data()));
-    return config;
-}
-
-} // namespace
 
 TGlt2V2Base::TGlt2V2Base(QWidget *parent) : TAbstructCounterForm(parent), FReading(new TReadingControl(this))
 {
@@ -203,14 +189,14 @@ void TGlt2V2Base::ReadingEnded()
 
 void TGlt2V2Base::GetCounterConfig()
 {
-    rConfig = ConfigOf(LoadConfigBlock(*FDataBase, *FData, TReaderKind::Glt2V3));
+    rConfig = Glt3ConfigOf(LoadConfigBlock(*FDataBase, *FData, TReaderKind::Glt2V3));
 }
 
 // Runs with every stored current record; writes only when the device
 // reports another configuration than the one kept.
 void TGlt2V2Base::SaveRConfig(const QByteArray &block)
 {
-    const std::optional<TGLT3Config> config = ConfigOf(block);
+    const std::optional<TGLT3Config> config = Glt3ConfigOf(block);
     if (!config || config == rConfig)
         return;
     rConfig = config;
